@@ -1,0 +1,68 @@
+#include "document/item_record.h"
+
+#include "support/text.h"
+
+namespace velloran {
+
+std::string_view TPt::Get(int n) const {
+  if (n < 0 || n >= kLength) return {};
+  uint32_t b = Begin(n);
+  return std::string_view(buf_).substr(b, ends_[n] - b);
+}
+
+void TPt::Set(int n, std::string_view value) {
+  if (n < 0 || n >= kLength) return;
+  uint32_t b = Begin(n);
+  uint32_t oldLen = ends_[n] - b;
+  if (oldLen == value.size() && buf_.compare(b, oldLen, value) == 0) return;
+  buf_.replace(b, oldLen, value);
+  int64_t delta = static_cast<int64_t>(value.size()) - static_cast<int64_t>(oldLen);
+  for (int k = n; k < kLength; ++k)
+    ends_[k] = static_cast<uint32_t>(ends_[k] + delta);
+}
+
+char TPt::CharAt(int n, size_t pos) const {
+  std::string_view v = Get(n);
+  return pos < v.size() ? v[pos] : '\0';
+}
+
+void TPt::SetCharAt(int n, size_t pos, char c) {
+  if (n < 0 || n >= kLength) return;
+  uint32_t b = Begin(n);
+  if (b + pos < ends_[n]) buf_[b + pos] = c;
+}
+
+void TPt::Pad(int n, int width) { Set(n, PadToWidth(Get(n), width)); }
+
+std::string TPt::ToCommaText() const {
+  std::string out;
+  out.reserve(buf_.size() - ends_[0] + kLength);
+  out.append(Get(1));
+  for (int n = 2; n < kLength; ++n) {
+    out.push_back(',');
+    out.append(Get(n));
+  }
+  return out;
+}
+
+void TPt::FromCommaText(std::string_view text) {
+  std::string_view zero = Get(0);
+  std::string nb(zero);
+  nb.reserve(zero.size() + text.size());
+  std::array<uint32_t, kLength> ends{};
+  ends[0] = static_cast<uint32_t>(zero.size());
+  size_t cur = 0;
+  for (int n = 1; n < kLength; ++n) {
+    if (cur < text.size()) {
+      size_t comma = text.find(',', cur);
+      size_t stop = comma == std::string_view::npos ? text.size() : comma;
+      nb.append(text.substr(cur, stop - cur));
+      cur = comma == std::string_view::npos ? text.size() : comma + 1;
+    }
+    ends[n] = static_cast<uint32_t>(nb.size());
+  }
+  buf_ = std::move(nb);
+  ends_ = ends;
+}
+
+} // namespace velloran

@@ -1,0 +1,1 @@
+#include "iep_writer.h"

@@ -1,0 +1,2 @@
+// Writes procedure export files for tests, benchmarks and the bundled sample.
+#pragma once
