@@ -1,0 +1,57 @@
+// TProps: the system's ordered list of name/value pairs with case-insensitive lookup,
+// a text form (one name=value line per pair) and a binary form (count, then
+// length-prefixed names and values).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloran {
+
+/// One pair; the name is stored trimmed and never empty.
+struct TProp {
+  std::string Name;
+  std::string Value;
+};
+
+/// Ordered name/value pairs; names compare case-insensitively under Windows-1250 rules.
+class TProps {
+public:
+  explicit TProps(char separator = '\r') : separator_(separator) {}
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  const std::vector<TProp> &Items() const { return items_; }
+  char Separator() const { return separator_; }
+  bool KeepEmpty() const { return keepEmpty_; }
+  void Clear() { items_.clear(); }
+
+  /// Index of the pair with this name (compared untrimmed), or -1.
+  int IndexOf(std::string_view name) const;
+  /// Value for the name, or "" when absent.
+  std::string GetValue(std::string_view name) const;
+  const std::string &ValueAt(int index) const { return items_[static_cast<size_t>(index)].Value; }
+  const std::string &NameAt(int index) const { return items_[static_cast<size_t>(index)].Name; }
+  /// Adds a pair, or updates the value of an existing name in place.
+  void Add(std::string_view name, std::string_view value);
+  void SetValue(std::string_view name, std::string_view value);
+  /// Parses one name=value line; lines without "=" or beginning with "=" are skipped.
+  void AddLine(std::string_view line);
+  /// Parses a text of lines, giving each the prefix before it is parsed.
+  void AddText(std::string_view text, std::string_view prefix);
+  void SetText(std::string_view text);
+  /// name=value + separator for every pair (pairs with empty values only with KeepEmpty).
+  std::string GetText() const;
+  /// Clears, then reads the binary form. Throws Error("Stream read error") when a count
+  /// or length runs past the end; the pairs read before stay.
+  void LoadFromBinary(std::string_view bytes);
+  /// Clearing the flag drops the pairs with empty values (see the compaction rule).
+  void SetKeepEmpty(bool keep);
+
+private:
+  std::vector<TProp> items_;
+  char separator_;
+  bool keepEmpty_ = true;
+};
+
+} // namespace velloran
