@@ -1,0 +1,18 @@
+// The item icons (56 pictures of 16 x 16), the state images (3 of 8 x 16) and the
+// toolbar images, drawn by the program itself so they stay sharp at any scale.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace velloran {
+
+constexpr int kItemIconCount = 56;
+constexpr int kStateImageCount = 3;
+
+/// Item icon n (0..55) at 16 x 16 logical pixels; a null pixmap for any other n.
+QPixmap ItemPixmap(int index, qreal devicePixelRatio = 1.0);
+/// State image n (0..2) at 8 x 16 logical pixels; image 0 is blank.
+QPixmap StatePixmap(int index, qreal devicePixelRatio = 1.0);
+
+} // namespace velloran
