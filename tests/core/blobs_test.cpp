@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -103,6 +105,7 @@ void ExpectError(const std::function<void()> &f, const std::string &fragment) {
 
 struct PasswordCase {
   const char *name;
+  friend void PrintTo(const PasswordCase &c, std::ostream *os) { *os << c.name; }
   std::string encoded;
   std::string decoded;
 };
