@@ -188,6 +188,10 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
   grid->setColumnCount(2);
   grid->setHorizontalHeaderLabels({nameCaption, valueCaption});
   grid->verticalHeader()->hide();
+  // One text line per row, as in a value list; long texts are cut, not wrapped.
+  grid->setWordWrap(false);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+  grid->horizontalHeader()->setHighlightSections(false);
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setColumnWidth(0, 106);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

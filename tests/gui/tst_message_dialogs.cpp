@@ -63,7 +63,17 @@ QPoint CentreOf(QWidget *w) { return w->mapToGlobal(QPoint(w->width() / 2, w->he
 
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
+// Error log entries, each marked when a dialog was still open as it was written.
+std::vector<std::string> logged;
+
 } // namespace
+
+// The error log belongs to the support library; here its entries are recorded.
+namespace velloran {
+__attribute__((weak)) void AppendToErrorLog(const std::string &message) {
+  logged.push_back(message + (QApplication::activeModalWidget() ? " (dialog open)" : ""));
+}
+} // namespace velloran
 
 class TestMessageDialogs : public QObject {
   Q_OBJECT
@@ -306,6 +316,7 @@ void TestMessageDialogs::commandHandler() {
   QVERIFY(!ranOn);
   QVERIFY(shown.isEmpty());
 
+  logged.clear();
   record();
   QVERIFY(!RunCommand([] { throw Error("Brak dost\xEApu do pliku"); }));
   QCOMPARE(shown, QStringList{"Błąd|Brak dostępu do pliku"});
@@ -313,6 +324,8 @@ void TestMessageDialogs::commandHandler() {
   record();
   QVERIFY(!RunCommand([] { throw std::runtime_error("disk full"); }));
   QCOMPARE(shown.last(), "Błąd|disk full");
+  // Logged in the code page of the log file, after the dialog was closed.
+  QVERIFY(logged == std::vector<std::string>({"Brak dost\xEApu do pliku", "disk full"}));
 
   QVERIFY(RunCommand([] {}));
 }
@@ -496,12 +509,6 @@ void TestMessageDialogs::screenshot() {
   QVERIFY(QTest::qWaitForWindowExposed(question.get()));
   QVERIFY(question->grab().save(QDir::tempPath() + "/velloran_question_dialog.png"));
 }
-
-// The error log belongs to the support library; until it is linked in, record the
-// entries here so that ShowError's logging can be followed.
-namespace velloran {
-__attribute__((weak)) void AppendToErrorLog(const std::string &) {}
-} // namespace velloran
 
 QTEST_MAIN(TestMessageDialogs)
 #include "tst_message_dialogs.moc"
