@@ -131,7 +131,8 @@ void TFormRapDlg::LSaveClick() {
   rows.push_back({header(0), header(1)});
   for (int row = 0; row < grid_->rowCount(); ++row)
     rows.push_back({ToCp1250(CellText(grid_, row, 0)), ToCp1250(CellText(grid_, row, 1))});
-  ExportGrid(this, rows, ToCp1250(windowTitle()));
+  // The widths as shown size the columns of a PDF report.
+  ExportGrid(this, rows, ToCp1250(windowTitle()), {grid_->columnWidth(0), grid_->columnWidth(1)});
 }
 
 namespace {
