@@ -214,12 +214,15 @@ void TestMessageDialogs::copyWithCtrlC() {
   auto form = CreateMessageDialog("Plik jest zajęty", TMsgDlgType::Warning, MsgButtons({mbOK}));
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  // The keys reach the focused button first; the dialog sees them all the same.
+  QWidget *focused = form->focusWidget();
+  QVERIFY(qobject_cast<QPushButton *>(focused));
   QGuiApplication::clipboard()->clear();
-  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
   const int beeps = DefaultBeepCount();
-  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
   const QString divider = QString(27, '-') + "\r\n";
   QCOMPARE(QGuiApplication::clipboard()->text(), divider + "Uwaga\r\n" + divider +
                                                      "Plik jest zajęty\r\n" + divider +
