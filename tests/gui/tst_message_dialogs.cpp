@@ -512,6 +512,22 @@ void TestMessageDialogs::screenshot() {
   question->show();
   QVERIFY(QTest::qWaitForWindowExposed(question.get()));
   QVERIFY(question->grab().save(QDir::tempPath() + "/velloran_question_dialog.png"));
+  bool saved = false;
+  WhenModal(IsPrompt, [&saved](QWidget *w) {
+    QTest::keyClicks(w->findChild<QLineEdit *>("Edit"), "tajne");
+    saved = w->grab().save(QDir::tempPath() + "/velloran_password_prompt.png");
+    ButtonCaptioned(w, "Anuluj")->click();
+  });
+  AskPassword("Podaj hasło do otwarcia tej procedury", "Hasło:", "");
+  QVERIFY(saved);
+  QTimer::singleShot(100, [&saved] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName() == "Notice" && w->isVisible())
+        saved = w->grab().save(QDir::tempPath() + "/velloran_notice.png");
+  });
+  saved = false;
+  ShowDoneNotice();
+  QVERIFY(saved);
 }
 
 QTEST_MAIN(TestMessageDialogs)
