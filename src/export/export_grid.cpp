@@ -4,9 +4,10 @@
 
 #include "export/export_table.h"
 #include "export/file_names.h"
-#include "export/report_text.h"
 #include "export/save_file.h"
 #include "support/cp1250.h"
+#include "support/datetime.h"
+#include "support/error_log.h"
 #include "support/error.h"
 
 #include <QAbstractItemModel>
@@ -62,9 +63,6 @@ bool Confirm(QWidget *parent, const std::string &text) {
   box.exec();
   return box.clickedButton() == yes;
 }
-
-// TODO(support): AppendToErrorLog once the error log is in.
-void LogError(const std::string &message) { qWarning("%s", Cp1250ToUtf8(message).c_str()); }
 
 struct FormatButton {
   ExportFormat Format;
@@ -296,7 +294,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   try {
     choice = ChooseColumns(parent, captions);
   } catch (const std::exception &e) {
-    LogError("[1DZmMw1MPhi3] " + std::string(e.what()));
+    AppendToErrorLog("[1DZmMw1MPhi3] " + std::string(e.what()));
     return;
   }
   if (!choice || choice->Columns.empty()) return;
@@ -307,7 +305,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   info.Title = title;
   info.WithDate = withDate;
   info.Footer = footer;
-  info.Today = report_text::TodayText();
+  info.Today = TodayText();
   WriteTableAs(parent, choice->Format, info, defaultFileName, chosen);
 }
 
