@@ -286,6 +286,13 @@ private slots:
         << "c.txt"
         << QByteArray("Metryka proc.: Umowa\r\n\r\n\tWarto\x9c\xe6\r\n\tUmowa \"g\xb3\xf3wna\"\r\n"
                       "\t12 345.50\r\n\tpierwsza  druga\r\n");
+    QTest::newRow("HtmlValueColumnOnly")
+        << "HTM" << true << "Metryka"
+        << "Metryka.htm"
+        << "Pliki stron internetowych (*.html) (*.HTM *.HTML)"
+        << "v.htm"
+        << QByteArray("<tr>\r\n<td align=\"center\"><b><font size=\"2\">Warto\x9c\xe6&nbsp;"
+                      "</font></b></td>\r\n</tr>\r\n");
     QTest::newRow("PdfReport") << "PDF" << false << "Metryka składnika procedury"
                                << "Metryka składnika procedury.pdf"
                                << "Pliki PDF (*.pdf) (*.PDF)"
