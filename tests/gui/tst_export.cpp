@@ -412,7 +412,7 @@ private slots:
     QVERIFY(bytes.endsWith("\tTyp\tSprawa\r\n\tNazwa\t\xa3\xf3\x64\x9f\r\n\r\nkoniec\r\n"));
   }
 
-  void writeErrorIsReportedAndOldFileKept() {
+  void writeErrorIsShownAndCursorRestored() {
     QTemporaryDir dir;
     const QString path = dir.filePath("no/such/folder/x.txt");
     ModalDriver driver({Choose("TXT"), SaveAs(path), [](QWidget *w) {
@@ -424,6 +424,7 @@ private slots:
                         }});
     ExportGrid(nullptr, kGrid, "Metryka", {106, 499});
     QVERIFY(driver.Done());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
 
   void failedWritesLeaveTheOldFileWhole() {
