@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,7 @@ private slots:
       QRect OkGeometry, CancelGeometry;
       QString CancelText;
       bool OkDefault = false;
+      bool PointerOnOk = false;
     } seen;
     ModalDriver driver({[&](QWidget *w) {
       if (w->objectName() != "ChooseColumns") return false;
@@ -203,6 +205,7 @@ private slots:
       auto *cancel = w->findChild<QPushButton *>("Cancel");
       seen.OkGeometry = ok->geometry();
       seen.OkDefault = ok->isDefault();
+      seen.PointerOnOk = QCursor::pos() == ok->mapToGlobal(ok->rect().center());
       seen.CancelGeometry = cancel->geometry();
       seen.CancelText = cancel->text();
       QTest::mouseClick(cancel, Qt::LeftButton);
@@ -235,6 +238,7 @@ private slots:
     QVERIFY(!seen.AllTextChecked);
     QCOMPARE(seen.OkGeometry.topLeft(), QPoint(76, 316));
     QVERIFY(seen.OkDefault);
+    QVERIFY(seen.PointerOnOk);
     QCOMPARE(seen.CancelGeometry.topLeft(), QPoint(176, 316));
     QCOMPARE(seen.CancelText, QString("Cancel"));
   }
