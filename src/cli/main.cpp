@@ -12,6 +12,10 @@ namespace {
 const Command kCommands[] = {
     {"info", "info FILE [--json] [--password P]", RunInfo},
     {"tree", "tree FILE [--json] [--password P]", RunTree},
+    {"export",
+     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
+     RunExport},
 };
 
 void PrintUsage() {
