@@ -1,0 +1,25 @@
+// Helpers shared by tree and diagram printing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velloran {
+
+/// Bitmaps that go to the printer (icon cells, the diagram page) are drawn at this many
+/// device pixels per screen pixel, so they stay sharp on paper; their geometry is
+/// still counted in screen pixels.
+constexpr qreal kPrintBitmapPixelRatio = 2.0;
+
+/// Lines of a text, broken at CR, LF or CR LF; a last break adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+QStringList SplitLines(const QString &text);
+
+/// a × b / c rounded to the nearest integer, ties to even.
+int RoundedQuotientEven(int a, int b, int c);
+
+} // namespace velloran

@@ -1,0 +1,373 @@
+// Tree and diagram printing on a recording printer, and real pages through a PDF printer.
+#include "print/print_diagram.h"
+#include "print/print_tree.h"
+#include "print/printer_canvas.h"
+#include "print/recording_canvas.h"
+#include "support/cp1250.h"
+#include "tree/node_tree.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QtTest>
+
+#include <map>
+
+using namespace velloran;
+using Op = RecordingCanvas::Op;
+
+namespace {
+
+constexpr int kPpi = 600; // printer; the offscreen screen has 96
+
+int X(int v) { return MulDiv(v, kPpi, 96); }
+int Y(int v) { return MulDiv(v, kPpi, 96); }
+
+// Image lists whose pictures are solid squares, so a copied cell shows which one it was.
+PrintImageList SolidList(QSize size) {
+  return {size, [size](int index, qreal dpr) {
+            QPixmap pm(size * dpr);
+            pm.setDevicePixelRatio(dpr);
+            pm.fill(QColor::fromHsv((index * 37) % 360, 255, 200));
+            return pm;
+          }};
+}
+
+QFont TreeFont() {
+  QFont f("MS Sans Serif");
+  f.setPixelSize(15);
+  return f;
+}
+
+TreePrintSource Source(const TQuorTreeNodes &nodes) {
+  return {&nodes, TreeFont(), SolidList({16, 16}), SolidList({8, 16})};
+}
+
+int TextHeight() { return QFontMetrics(TreeFont()).height(); }
+int RowHeight() { return std::max(TextHeight(), 16 + 2); }
+
+struct Rows {
+  std::vector<RecordingCanvas::Call> texts, images;
+};
+
+Rows Split(const RecordingCanvas &canvas) {
+  return {canvas.CallsOf(Op::TextOut), canvas.CallsOf(Op::StretchImage)};
+}
+
+std::string NoReport;
+PrintErrorReport Collect(std::string &into) {
+  return [&into](const std::string &m) { into = m; };
+}
+
+} // namespace
+
+class TestPrint : public QObject {
+  Q_OBJECT
+
+private slots:
+  void treeRow_data();
+  void treeRow();
+  void treeTitle_data();
+  void treeTitle();
+  void treeLinkRowsBlueThenBlack();
+  void treePageBreaks();
+  void treeFailureAbortsAndReports();
+  void diagramStrips_data();
+  void diagramStrips();
+  void diagramPageWidthTiesToEven_data();
+  void diagramPageWidthTiesToEven();
+  void diagramRendersFromTopLeft();
+  void diagramShortPageGuard();
+};
+
+// One node after a chain of plain ancestors: where its icons and its text go.
+void TestPrint::treeRow_data() {
+  QTest::addColumn<int>("level");
+  QTest::addColumn<int>("state");
+  QTest::addColumn<int>("image");
+  QTest::addColumn<QList<int>>("cellXs"); // screen pixels
+  QTest::addColumn<int>("textX");
+  QTest::newRow("root, both images") << 0 << 1 << 5 << QList<int>{10, 22} << 42;
+  QTest::newRow("level 3, image only") << 3 << -1 << 3 << QList<int>{70} << 90;
+  QTest::newRow("level 3, both images") << 3 << 2 << 3 << QList<int>{70, 82} << 102;
+  QTest::newRow("level 1, state only") << 1 << 0 << -1 << QList<int>{30} << 42;
+  QTest::newRow("level 2, no images") << 2 << -1 << -1 << QList<int>{} << 50;
+}
+
+void TestPrint::treeRow() {
+  QFETCH(int, level);
+  QFETCH(int, state);
+  QFETCH(int, image);
+  QFETCH(QList<int>, cellXs);
+  QFETCH(int, textX);
+
+  TQuorTreeNodes nodes;
+  TQuorTreeNode *parent = nullptr;
+  for (int i = 0; i < level; ++i) {
+    parent = nodes.AddChild(parent, "ancestor");
+    parent->SetImageIndex(-1);
+  }
+  TQuorTreeNode *node = nodes.AddChild(parent, Utf8ToCp1250("Węzeł"));
+  node->SetStateIndex(state);
+  node->SetImageIndex(image);
+  nodes.RootAt(0)->Collapse(true); // collapsed branches print all the same
+
+  RecordingCanvas canvas(kPpi, kPpi, 6000, 8000);
+  PrintTree(canvas, Source(nodes), QString(), Collect(NoReport));
+  const Rows rows = Split(canvas);
+  QCOMPARE(rows.texts.size(), size_t(level + 1));
+  const int y = 10 + level * RowHeight();
+  const auto &text = rows.texts.back();
+  QCOMPARE(text.text, QString("Węzeł"));
+  QCOMPARE(text.at, QPoint(X(textX), Y(y)));
+  QCOMPARE(text.colour, QColor(Qt::black));
+  QVERIFY(!text.font.bold() && !text.font.underline());
+
+  std::vector<RecordingCanvas::Call> cells;
+  for (const auto &c : rows.images)
+    if (c.dest.top() == Y(y)) cells.push_back(c);
+  QCOMPARE(cells.size(), size_t(cellXs.size()));
+  const int cellW = std::max(QFontMetrics(TreeFont()).horizontalAdvance('X'), 18);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    QCOMPARE(cells[i].dest, QRect(X(cellXs[int(i)]), Y(y), X(cellW), Y(RowHeight())));
+    QCOMPARE(cells[i].source, QRect(QPoint(0, 0), cells[i].imageSize));
+    // The picture sits at the cell's top-left corner on white.
+    const QImage &cell = cells[i].image;
+    QVERIFY(cell.pixelColor(1, 1) != QColor(Qt::white));
+    QCOMPARE(cell.pixelColor(cell.width() - 1, cell.height() - 1), QColor(Qt::white));
+  }
+  QCOMPARE(canvas.Calls().back().op, Op::EndDoc);
+}
+
+void TestPrint::treeTitle_data() {
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("empty") << QString() << QStringList{};
+  QTest::newRow("one line") << QString("Procedura: A, wydruk: 2026-01-02 03:04:05")
+                            << QStringList{"Procedura: A, wydruk: 2026-01-02 03:04:05"};
+  QTest::newRow("two lines") << QString("Pierwsza\r\nDruga") << QStringList{"Pierwsza", "Druga"};
+}
+
+void TestPrint::treeTitle() {
+  QFETCH(QString, title);
+  QFETCH(QStringList, lines);
+  TQuorTreeNodes nodes;
+  nodes.AddChild(nullptr, "Root");
+  RecordingCanvas canvas(kPpi, kPpi, 6000, 8000);
+  PrintTree(canvas, Source(nodes), title, Collect(NoReport));
+  const Rows rows = Split(canvas);
+  QCOMPARE(rows.texts.size(), size_t(lines.size() + 1));
+  int y = 10;
+  for (int i = 0; i < lines.size(); ++i) {
+    QCOMPARE(rows.texts[i].text, lines[i]);
+    QCOMPARE(rows.texts[i].at, QPoint(X(40), Y(y)));
+    QVERIFY(rows.texts[i].font.bold() && rows.texts[i].font.underline());
+    y += TextHeight();
+  }
+  if (!lines.isEmpty()) y += TextHeight(); // the empty row under the title
+  QCOMPARE(rows.texts.back().at.y(), Y(y));
+  QVERIFY(!rows.texts.back().font.bold());
+  // The row font keeps the tree font's physical size: 15 px at 96 ppi = 11.25 pt.
+  QCOMPARE(rows.texts.back().font.pointSizeF(), 11.25);
+}
+
+void TestPrint::treeLinkRowsBlueThenBlack() {
+  TQuorTreeNodes nodes;
+  TQuorTreeNode *a = nodes.AddChild(nullptr, "plain");
+  nodes.AddChild(a, "linked")->SetLinkText("DOK:.x");
+  nodes.AddChild(a, "after");
+  RecordingCanvas canvas(kPpi, kPpi, 6000, 8000);
+  PrintTree(canvas, Source(nodes), "T", Collect(NoReport));
+  std::map<QString, QColor> colour;
+  for (const auto &c : canvas.CallsOf(Op::TextOut))
+    colour[c.text] = c.colour;
+  QCOMPARE(colour["plain"], QColor(Qt::black));
+  QCOMPARE(colour["linked"], QColor(0, 0, 255));
+  QCOMPARE(colour["after"], QColor(Qt::black));
+}
+
+// A break is taken after a row whenever the next row's top plus 40 would pass the page;
+// when that happens after the last row, the job ends with an empty page.
+void TestPrint::treePageBreaks() {
+  const int rows = 7;
+  const int perPage = 3;
+  // Rows 0..2 fit; after row 2 the next top is 10 + 3 × row, and that + 40 must pass.
+  const int pageHeight = Y(10 + perPage * RowHeight() + 40) - 1;
+  QVERIFY(Y(10 + (perPage - 1) * RowHeight() + 40) <= pageHeight);
+  TQuorTreeNodes nodes;
+  for (int i = 0; i < rows; ++i)
+    nodes.AddChild(nullptr, "n" + std::to_string(i));
+  for (int total : {rows, 6}) {
+    if (total == 6) nodes.NodeAt(6)->Delete();
+    RecordingCanvas canvas(kPpi, kPpi, 6000, pageHeight);
+    PrintTree(canvas, Source(nodes), QString(), Collect(NoReport));
+    const auto texts = canvas.CallsOf(Op::TextOut);
+    QCOMPARE(int(texts.size()), total);
+    for (int i = 0; i < total; ++i) {
+      QCOMPARE(texts[i].page, i / perPage);
+      QCOMPARE(texts[i].at.y(), Y(10 + (i % perPage) * RowHeight()));
+    }
+    const int pages = total / perPage + 1;
+    QCOMPARE(canvas.Pages(), pages);
+    const bool trailingEmpty = total % perPage == 0;
+    QCOMPARE(texts.back().page == pages - 1, !trailingEmpty);
+  }
+}
+
+void TestPrint::treeFailureAbortsAndReports() {
+  TQuorTreeNodes nodes;
+  for (int i = 0; i < 3; ++i)
+    nodes.AddChild(nullptr, "n");
+  RecordingCanvas canvas(kPpi, kPpi, 6000, 8000);
+  canvas.FailAt(Op::StretchImage, 1, "Printer out of paper");
+  std::string report;
+  PrintTree(canvas, Source(nodes), QString(), Collect(report));
+  QCOMPARE(report, Utf8ToCp1250("Błąd:\rPrinter out of paper"));
+  QCOMPARE(canvas.Calls().back().op, Op::Abort);
+  QVERIFY(canvas.CallsOf(Op::EndDoc).empty());
+}
+
+namespace {
+
+// A diagram of the given height whose rows are numbered in the red channel, so the
+// copied strips tell which rows they hold.
+DiagramPrintSource Striped(int height, bool *scrolled = nullptr) {
+  DiagramPrintSource d;
+  d.font = QFont("MS Sans Serif");
+  d.font.setPixelSize(11);
+  d.surfaceHeight = height;
+  d.resetScroll = [scrolled] {
+    if (scrolled) *scrolled = true;
+  };
+  d.drawConnectors = [height](QPainter &p) {
+    for (int y = 0; y < height; ++y)
+      p.fillRect(QRect(0, y, 40, 1), QColor(y % 256, y / 256, 0));
+  };
+  return d;
+}
+
+int DiagramTextHeight() {
+  QFont f("MS Sans Serif");
+  f.setPixelSize(11);
+  return QFontMetrics(f).height();
+}
+
+} // namespace
+
+void TestPrint::diagramStrips_data() {
+  QTest::addColumn<int>("pageHeight"); // printer pixels at 600 ppi
+  QTest::addColumn<int>("height");     // diagram, screen pixels
+  QTest::addColumn<int>("pages");
+  const int strip = 1000; // 6250 printer pixels
+  const int first = strip - (2 * DiagramTextHeight() + 10);
+  QTest::newRow("shorter than one page") << 6250 << 300 << 1;
+  QTest::newRow("exactly the first page") << 6250 << first << 1;
+  QTest::newRow("one row more") << 6250 << first + 1 << 2;
+  QTest::newRow("three pages") << 6250 << first + 2 * (strip - 10) << 3;
+  QTest::newRow("four pages, short last") << 6250 << first + 2 * (strip - 10) + 7 << 4;
+  QTest::newRow("title leaves no room") << Y(2 * DiagramTextHeight() + 10) << 150 << 0;
+  QTest::newRow("empty diagram") << 6250 << 0 << 1;
+}
+
+void TestPrint::diagramStrips() {
+  QFETCH(int, pageHeight);
+  QFETCH(int, height);
+  QFETCH(int, pages);
+  RecordingCanvas canvas(kPpi, kPpi, 4961, pageHeight);
+  DiagramPrintSource diagram = Striped(height);
+  std::string report;
+  PrintDiagram(canvas, diagram, "Tytuł", Collect(report));
+  QCOMPARE(report, std::string());
+  QCOMPARE(canvas.Calls().back().op, Op::EndDoc);
+
+  const auto texts = canvas.CallsOf(Op::TextOut);
+  QCOMPARE(texts.size(), size_t(1));
+  QCOMPARE(texts[0].at, QPoint(X(10), Y(10)));
+  QCOMPARE(texts[0].text, QString("Tytuł"));
+  QVERIFY(texts[0].font.bold() && texts[0].font.underline());
+
+  const int stripHeight = (pageHeight * 96 + kPpi / 2) / kPpi;
+  const int firstMargin = 2 * DiagramTextHeight() + 10;
+  if (pages == 0) pages = 1 + (height + stripHeight - 11) / (stripHeight - 10);
+  QCOMPARE(canvas.Pages(), pages);
+
+  // Every row of the bitmap is copied exactly once, in order, each strip on its own page
+  // below that page's margin.
+  const auto strips = canvas.CallsOf(Op::StretchImage);
+  int next = 0; // next screen row expected
+  for (const auto &s : strips) {
+    const qreal ratio = s.image.devicePixelRatio();
+    QCOMPARE(s.source.x(), 0);
+    QCOMPARE(s.source.width(), s.imageSize.width());
+    QCOMPARE(s.source.top(), qRound(next * ratio));
+    const int rows = qRound(s.source.height() / ratio);
+    QVERIFY(rows > 0);
+    const int margin = s.page == 0 ? firstMargin : 10;
+    QVERIFY(rows <= stripHeight - margin);
+    QCOMPARE(s.dest, QRect(X(10), Y(margin), X(794), Y(rows)));
+    // The first and last rows copied are the rows the bitmap numbers say.
+    const auto rowOf = [&](int deviceRow) {
+      const QColor c = s.image.pixelColor(2, deviceRow);
+      return c.red() + 256 * c.green();
+    };
+    QCOMPARE(rowOf(0), next);
+    QCOMPARE(rowOf(s.image.height() - 1), next + rows - 1);
+    next += rows;
+  }
+  QCOMPARE(next, height);
+}
+
+void TestPrint::diagramPageWidthTiesToEven_data() {
+  QTest::addColumn<int>("pageWidth"); // at 192 ppi: width / 2 screen pixels
+  QTest::addColumn<int>("width");
+  QTest::newRow("1001 -> 500") << 1001 << 500;
+  QTest::newRow("1003 -> 502") << 1003 << 502;
+  QTest::newRow("1004 -> 502") << 1004 << 502;
+}
+
+void TestPrint::diagramPageWidthTiesToEven() {
+  QFETCH(int, pageWidth);
+  QFETCH(int, width);
+  RecordingCanvas canvas(192, 192, pageWidth, 2000);
+  DiagramPrintSource diagram = Striped(20);
+  PrintDiagram(canvas, diagram, "T", Collect(NoReport));
+  const auto strips = canvas.CallsOf(Op::StretchImage);
+  QCOMPARE(strips.size(), size_t(1));
+  QCOMPARE(qRound(strips[0].imageSize.width() / strips[0].image.devicePixelRatio()), width);
+  QCOMPARE(strips[0].dest.width(), 2 * width);
+}
+
+// The view is scrolled home before anything is drawn, and what the elements paint lands
+// at their diagram positions.
+void TestPrint::diagramRendersFromTopLeft() {
+  bool scrolled = false;
+  bool scrolledBeforeDrawing = false;
+  DiagramPrintSource d = Striped(200, &scrolled);
+  auto connectors = d.drawConnectors;
+  d.drawConnectors = [&, connectors](QPainter &p) {
+    scrolledBeforeDrawing = scrolled;
+    connectors(p);
+  };
+  d.paintElements = [](QPainter &p) { p.fillRect(QRect(100, 50, 30, 20), Qt::blue); };
+  RecordingCanvas canvas(kPpi, kPpi, 4961, 6250);
+  PrintDiagram(canvas, d, "T", Collect(NoReport));
+  QVERIFY(scrolledBeforeDrawing);
+  const auto strip = canvas.CallsOf(Op::StretchImage).at(0);
+  const qreal r = strip.image.devicePixelRatio();
+  QCOMPARE(strip.image.pixelColor(qRound(115 * r), qRound(60 * r)), QColor(Qt::blue));
+  QCOMPARE(strip.image.pixelColor(qRound(135 * r), qRound(60 * r)), QColor(Qt::white));
+}
+
+void TestPrint::diagramShortPageGuard() {
+  // A strip of 10 screen pixels leaves no row below the later pages' margin.
+  RecordingCanvas canvas(kPpi, kPpi, 4961, Y(10));
+  DiagramPrintSource d = Striped(100);
+  std::string report;
+  PrintDiagram(canvas, d, "T", Collect(report));
+  QVERIFY(QString::fromStdString(report).startsWith("[1DZmMw2JziKL] "));
+  QCOMPARE(canvas.Calls().back().op, Op::Abort);
+  QVERIFY(canvas.CallsOf(Op::EndDoc).empty());
+  QVERIFY(canvas.Pages() <= 2);
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
