@@ -7,7 +7,12 @@
 #include "tree/node_tree.h"
 
 #include <QFontMetrics>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -77,6 +82,7 @@ private slots:
   void diagramPageWidthTiesToEven();
   void diagramRendersFromTopLeft();
   void diagramShortPageGuard();
+  void pdfPages();
 };
 
 // One node after a chain of plain ancestors: where its icons and its text go.
@@ -367,6 +373,73 @@ void TestPrint::diagramShortPageGuard() {
   QCOMPARE(canvas.Calls().back().op, Op::Abort);
   QVERIFY(canvas.CallsOf(Op::EndDoc).empty());
   QVERIFY(canvas.Pages() <= 2);
+}
+
+namespace {
+
+QString PdfText(const QString &pdf, int page = 0) {
+  QProcess p;
+  QStringList args{"-layout"};
+  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+  p.start("pdftotext", args << pdf << "-");
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf) {
+  QProcess p;
+  p.start("pdfinfo", {pdf});
+  p.waitForFinished(60000);
+  const QString info = QString::fromUtf8(p.readAllStandardOutput());
+  const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void PdfPrinter(QPrinter &printer, const QString &file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+} // namespace
+
+// The same printing on a PDF printer gives real pages with the texts where they belong.
+void TestPrint::pdfPages() {
+  QTemporaryDir dir;
+  TQuorTreeNodes nodes;
+  TQuorTreeNode *root = nodes.AddChild(nullptr, Utf8ToCp1250("Procedura główna"));
+  for (int i = 0; i < 60; ++i) {
+    TQuorTreeNode *n = nodes.AddChild(root, Utf8ToCp1250("Sprawa żółta " + std::to_string(i)));
+    n->SetStateIndex(1);
+    n->SetImageIndex(12);
+  }
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, dir.filePath("tree.pdf"));
+    QtPrinterCanvas canvas(printer);
+    std::string report;
+    PrintTree(canvas, Source(nodes), "Procedura: Test, wydruk: 2026-01-02 03:04:05",
+              Collect(report));
+    QCOMPARE(report, std::string());
+  }
+  const QString tree = PdfText(dir.filePath("tree.pdf"), 1);
+  QVERIFY2(tree.contains("Procedura: Test, wydruk: 2026-01-02 03:04:05"), qPrintable(tree));
+  QVERIFY(tree.contains("Procedura główna"));
+  QVERIFY(tree.contains("Sprawa żółta 0"));
+  QVERIFY(PdfPages(dir.filePath("tree.pdf")) >= 2);
+  QVERIFY(PdfText(dir.filePath("tree.pdf")).contains("Sprawa żółta 59"));
+
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, dir.filePath("diagram.pdf"));
+    QtPrinterCanvas canvas(printer);
+    DiagramPrintSource d = Striped(2500);
+    std::string report;
+    PrintDiagram(canvas, d, "Procedura: Diagram", Collect(report));
+    QCOMPARE(report, std::string());
+  }
+  QVERIFY(PdfText(dir.filePath("diagram.pdf"), 1).contains("Procedura: Diagram"));
+  QCOMPARE(PdfPages(dir.filePath("diagram.pdf")), 3);
 }
 
 QTEST_MAIN(TestPrint)
