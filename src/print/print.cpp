@@ -4,7 +4,7 @@
 #include "dialogs/message_dialog.h"
 #include "support/error_log.h"
 #include "support/qt_text.h"
-#include "support/text.h"
+#include "support/datetime.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

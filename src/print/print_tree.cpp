@@ -6,6 +6,7 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 #include "tree/node_tree.h"
+#include "tree/tree_text.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -19,21 +20,6 @@ namespace velloran {
 namespace {
 
 QString FromLocal(const std::string &text) { return QString::fromStdString(Cp1250ToUtf8(text)); }
-
-// The tree text of the control as the tree writes it: one line per node, the node's
-// depth in TAB characters first.
-std::string TreeTextOf(const TQuorTreeNodes &nodes) {
-  std::string text;
-  for (TQuorTreeNode *node = nodes.FirstRoot(); node; node = node->GetNext()) {
-    text.append(static_cast<size_t>(node->Depth()), '\t');
-    if (!node->LinkText().empty()) text += node->LinkText() + "~";
-    const std::string comma = node->ToCommaText();
-    if (!comma.empty()) text += comma + "|";
-    text += node->DisplayText();
-    text += "\r\n";
-  }
-  return text;
-}
 
 // Prints icons through one reusable cell: cleared white, the picture drawn at its
 // top-left corner, the whole cell copied to the printer.
@@ -65,7 +51,7 @@ private:
 };
 
 void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QString &title) {
-  const std::string treeText = tree.nodes ? TreeTextOf(*tree.nodes) : std::string();
+  const std::string treeText = tree.nodes ? SaveTreeText(*tree.nodes) : std::string();
   const std::vector<std::string_view> lines = SplitLines(treeText);
   const QStringList titleLines = SplitLines(title);
 
