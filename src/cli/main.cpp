@@ -12,6 +12,8 @@ namespace {
 const Command kCommands[] = {
     {"info", "info FILE [--json] [--password P]", RunInfo},
     {"tree", "tree FILE [--json] [--password P]", RunTree},
+    {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
+     RunPrint},
 };
 
 void PrintUsage() {

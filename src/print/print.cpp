@@ -2,9 +2,8 @@
 #include "print/print.h"
 
 #include "dialogs/message_dialog.h"
-#include "support/error_log.h"
-#include "support/qt_text.h"
 #include "support/datetime.h"
+#include "support/qt_text.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -13,9 +12,12 @@
 
 namespace velloran {
 
+// The support library's error log (support/error_log.h).
+void AppendToErrorLog(const std::string &message);
+
 QString PrintTitle(const std::string &procedureName) {
-  return QStringLiteral("Procedura: ") + FromCp1250(procedureName) +
-         QStringLiteral(", wydruk: ") + FromCp1250(NowText());
+  return QStringLiteral("Procedura: ") + FromCp1250(procedureName) + QStringLiteral(", wydruk: ") +
+         FromCp1250(NowText());
 }
 
 void PrintTree(PrinterCanvas &canvas, const TreePrintSource &tree, const QString &title) {

@@ -1,6 +1,8 @@
 // Helpers shared by tree and diagram printing.
 #pragma once
 
+#include "dialogs/dialog_kit.h" // MulDiv, the platform's multiply-divide
+
 #include <QString>
 #include <QStringList>
 

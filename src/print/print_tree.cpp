@@ -5,8 +5,10 @@
 #include "print/print_common.h"
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "tree/icons.h"
 #include "tree/node_tree.h"
 #include "tree/tree_text.h"
+#include "tree/tree_view.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -127,6 +129,21 @@ void PrintTree(PrinterCanvas &canvas, const TreePrintSource &tree, const QString
     canvas.Abort();
     report(Utf8ToCp1250("Błąd:\r") + e.what());
   }
+}
+
+} // namespace velloran
+
+namespace velloran {
+
+TreePrintSource ViewerTreeSource(const TQuorTreeNodes *nodes, const QFont &font) {
+  return {nodes,
+          font,
+          {QSize(16, 16), [](int i, qreal dpr) { return ItemPixmap(i, dpr); }},
+          {QSize(8, 16), [](int i, qreal dpr) { return StatePixmap(i, dpr); }}};
+}
+
+TreePrintSource ViewerTreeSource(const TQuorTreeView &view) {
+  return ViewerTreeSource(view.Items(), view.font());
 }
 
 } // namespace velloran

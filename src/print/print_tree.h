@@ -15,6 +15,7 @@
 namespace velloran {
 
 class TQuorTreeNodes;
+class TQuorTreeView;
 
 /// An image list as printing sees it: the size of its pictures in screen pixels and a
 /// way to draw picture n at a device pixel ratio. An empty list (no pixmap function)
@@ -46,6 +47,8 @@ void PrintTree(PrinterCanvas &canvas, const TreePrintSource &tree, const QString
 
 /// The tree source of the viewer's tree: the item icons and state images of the tree
 /// control and the given font.
-TreePrintSource ViewerTreeSource(const TQuorTreeNodes &nodes, const QFont &font);
+TreePrintSource ViewerTreeSource(const TQuorTreeNodes *nodes, const QFont &font);
+/// The tree source of a tree control: its nodes and its font.
+TreePrintSource ViewerTreeSource(const TQuorTreeView &view);
 
 } // namespace velloran

@@ -9,9 +9,6 @@
 #include <QPrinter>
 #include <QScreen>
 
-#include <cstdint>
-#include <cstdlib>
-
 namespace velloran {
 
 QtPrinterCanvas::QtPrinterCanvas(QPrinter &printer) : printer_(printer) {}
@@ -86,18 +83,6 @@ QFont PrinterFont(const QFont &screenFont, int screenPixelsPerInch) {
   if (screenFont.pixelSize() > 0 && screenPixelsPerInch > 0)
     font.setPointSizeF(screenFont.pixelSize() * 72.0 / screenPixelsPerInch);
   return font;
-}
-
-int MulDiv(int v, int numerator, int denominator) {
-  if (denominator == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(v) * numerator;
-  std::int64_t q = product / denominator;
-  const std::int64_t r = product % denominator;
-  // Round half away from zero.
-  if (2 * std::llabs(r) >= std::llabs(static_cast<std::int64_t>(denominator)))
-    q += ((product < 0) != (denominator < 0)) ? -1 : 1;
-  if (q > INT32_MAX || q < INT32_MIN) return -1;
-  return static_cast<int>(q);
 }
 
 } // namespace velloran

@@ -77,8 +77,4 @@ int ScreenPixelsPerInch();
 /// turned into points, so text keeps its physical size on the printer.
 QFont PrinterFont(const QFont &screenFont, int screenPixelsPerInch);
 
-/// v × numerator / denominator rounded to the nearest integer, halves away from zero,
-/// as the platform's multiply-divide does; -1 when the denominator is 0.
-int MulDiv(int v, int numerator, int denominator);
-
 } // namespace velloran

@@ -1,4 +1,5 @@
 // Tree and diagram printing on a recording printer, and real pages through a PDF printer.
+#include "dialogs/dialog_kit.h"
 #include "print/print_diagram.h"
 #include "print/print_tree.h"
 #include "print/printer_canvas.h"
