@@ -12,14 +12,14 @@
 namespace velloran {
 namespace {
 
-struct ItemSpec {
+struct ItemFields {
   std::string kind = "Sprawa";
   std::string left = "-1", top = "-1", width = "-1", height = "27";
   std::string id = "-1";
 };
 
 TQuorTreeNode *Add(TQuorTreeNodes &tree, TQuorTreeNode *parent, const std::string &text,
-                   const ItemSpec &s = {}) {
+                   const ItemFields &s = {}) {
   TQuorTreeNode *n = tree.AddChild(parent, text);
   TPt &r = n->Record();
   r.Set(2, s.kind);
