@@ -96,6 +96,9 @@ protected:
     view_->paintDiagram(p, event->rect());
   }
   void mousePressEvent(QMouseEvent *event) override { view_->surfacePressed(event); }
+  // Moving and releasing would drag elements or a rubber band; the diagram is read-only.
+  void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
   bool event(QEvent *event) override {
     if (event->type() == QEvent::ToolTip) {
       auto *help = static_cast<QHelpEvent *>(event);
