@@ -2,8 +2,10 @@
 // viewer's printing code on a PDF printer, for batch printing and for tests.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "diagram/diagram_view.h"
 #include "print/print.h"
 #include "support/cp1250.h"
+#include "tree/icons.h"
 #include "tree/tree_view.h"
 
 #include <QApplication>
@@ -72,7 +74,17 @@ int RunPrint(const std::vector<std::string> &argv) {
     PrintTree(canvas, ViewerTreeSource(&proc.Tree, view.font()), title, report);
     break;
   }
-  case PrintPage::Diagram:
+  case PrintPage::Diagram: {
+    // The diagram as the "Diagram" page shows it; building it drops the "Termin", "OI"
+    // and "WI" items from the tree, as showing the page does.
+    DiagramView view;
+    view.setIconProvider([](int index) { return ItemPixmap(index); });
+    view.rebuild(proc.Tree);
+    QtPrinterCanvas canvas(printer);
+    DiagramPrintSource source = ViewerDiagramSource(view);
+    PrintDiagram(canvas, source, title, report);
+    break;
+  }
   case PrintPage::Notes:
     throw UsageError("this page cannot be printed yet");
   }

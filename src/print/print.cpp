@@ -1,19 +1,19 @@
 // The print command's dispatch and its dialogs.
 #include "print/print.h"
 
+#include "diagram/diagram_view.h"
 #include "dialogs/message_dialog.h"
 #include "support/datetime.h"
+#include "support/error_log.h"
 #include "support/qt_text.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace velloran {
-
-// The support library's error log (support/error_log.h).
-void AppendToErrorLog(const std::string &message);
 
 QString PrintTitle(const std::string &procedureName) {
   return QStringLiteral("Procedura: ") + FromCp1250(procedureName) + QStringLiteral(", wydruk: ") +
@@ -26,6 +26,34 @@ void PrintTree(PrinterCanvas &canvas, const TreePrintSource &tree, const QString
 
 void PrintDiagram(PrinterCanvas &canvas, DiagramPrintSource &diagram, const QString &title) {
   PrintDiagram(canvas, diagram, title, [](const std::string &m) { AppendToErrorLog(m); });
+}
+
+DiagramPrintSource ViewerDiagramSource(DiagramView &view) {
+  DiagramPrintSource source;
+  source.font = view.font();
+  source.surfaceHeight = view.surfaceSize().height();
+  source.resetScroll = [&view] {
+    view.horizontalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+  };
+  // Only what meets the bitmap is drawn; the rest would fall outside it anyway.
+  source.drawConnectors = [&view](QPainter &p, const QRect &area) { view.drawConnectors(p, area); };
+  source.paintElements = [&view](QPainter &p, const QRect &area) {
+    for (int i = 0; i < view.diagram().Count(); ++i)
+      if (view.elementRect(i).intersects(area)) view.paintElement(p, i);
+  };
+  return source;
+}
+
+void PrintTree(QPrinter &printer, const TQuorTreeView &tree, const QString &title) {
+  QtPrinterCanvas canvas(printer);
+  PrintTree(canvas, ViewerTreeSource(tree), title);
+}
+
+void PrintDiagram(QPrinter &printer, DiagramView &diagram, const QString &title) {
+  QtPrinterCanvas canvas(printer);
+  DiagramPrintSource source = ViewerDiagramSource(diagram);
+  PrintDiagram(canvas, source, title);
 }
 
 void PrintNotes(QTextDocument &notes, const QString &title, QPrinter &printer) {

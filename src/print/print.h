@@ -16,11 +16,24 @@ class QWidget;
 
 namespace velloran {
 
+class DiagramView;
+class TQuorTreeView;
+
 /// The main window's pages, in tab order.
 enum class PrintPage { Tree, Diagram, Notes };
 
 /// The print job title: "Procedura: " + name + ", wydruk: " + the local date and time.
 QString PrintTitle(const std::string &procedureName);
+
+/// The diagram source of the diagram page: its font, its drawing surface, its scroll
+/// view and its painting.
+DiagramPrintSource ViewerDiagramSource(DiagramView &view);
+
+/// Prints every node of the tree, expanded or not, under the title; failures are shown
+/// with the error dialog.
+void PrintTree(QPrinter &printer, const TQuorTreeView &tree, const QString &title);
+/// Prints the diagram under the title; failures are logged and the job is aborted.
+void PrintDiagram(QPrinter &printer, DiagramView &diagram, const QString &title);
 
 /// What the print command can print; the main window fills the parts it has.
 struct PrintSources {

@@ -41,9 +41,10 @@ void PrintDiagramJob(PrinterCanvas &canvas, DiagramPrintSource &diagram, const Q
     page.fill(Qt::white);
 
     if (diagram.resetScroll) diagram.resetScroll();
+    const QRect area(0, 0, width, height);
     QPainter p(&page);
-    if (diagram.drawConnectors) diagram.drawConnectors(p);
-    if (diagram.paintElements) diagram.paintElements(p);
+    if (diagram.drawConnectors) diagram.drawConnectors(p, area);
+    if (diagram.paintElements) diagram.paintElements(p, area);
   } else if (diagram.resetScroll) {
     diagram.resetScroll();
   }

@@ -22,10 +22,11 @@ struct DiagramPrintSource {
   /// Scrolls the view to its top-left corner, so element positions are diagram
   /// coordinates.
   std::function<void()> resetScroll;
-  /// Shadows, parent connectors and document links, in diagram coordinates.
-  std::function<void(QPainter &)> drawConnectors;
+  /// Shadows, parent connectors and document links, in diagram coordinates; area is the
+  /// part of the diagram the bitmap holds (what lies outside it may be left out).
+  std::function<void(QPainter &, const QRect &area)> drawConnectors;
   /// Every element at its place, in creation order, each with its own painting.
-  std::function<void(QPainter &)> paintElements;
+  std::function<void(QPainter &, const QRect &area)> paintElements;
 };
 
 /// Prints the diagram under a one-line title. A failure aborts the job and goes to

@@ -69,6 +69,8 @@ void QtPrinterCanvas::TextOut(int x, int y, const QString &text, const QFont &fo
 void QtPrinterCanvas::StretchImage(const QRect &dest, const QImage &image, const QRect &source) {
   QPainter &p = Painter();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // Diagrams and icons are line art: JPEG would smear them on a PDF page.
+  p.setRenderHint(QPainter::LosslessImageRendering, true);
   p.drawImage(dest, image, source);
 }
 

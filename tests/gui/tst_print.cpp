@@ -245,7 +245,7 @@ DiagramPrintSource Striped(int height, bool *scrolled = nullptr) {
   d.resetScroll = [scrolled] {
     if (scrolled) *scrolled = true;
   };
-  d.drawConnectors = [height](QPainter &p) {
+  d.drawConnectors = [height](QPainter &p, const QRect &) {
     for (int y = 0; y < height; ++y)
       p.fillRect(QRect(0, y, 40, 1), QColor(y % 256, y / 256, 0));
   };
@@ -350,11 +350,13 @@ void TestPrint::diagramRendersFromTopLeft() {
   bool scrolledBeforeDrawing = false;
   DiagramPrintSource d = Striped(200, &scrolled);
   auto connectors = d.drawConnectors;
-  d.drawConnectors = [&, connectors](QPainter &p) {
+  d.drawConnectors = [&, connectors](QPainter &p, const QRect &area) {
     scrolledBeforeDrawing = scrolled;
-    connectors(p);
+    connectors(p, area);
   };
-  d.paintElements = [](QPainter &p) { p.fillRect(QRect(100, 50, 30, 20), Qt::blue); };
+  d.paintElements = [](QPainter &p, const QRect &) {
+    p.fillRect(QRect(100, 50, 30, 20), Qt::blue);
+  };
   RecordingCanvas canvas(kPpi, kPpi, 4961, 6250);
   PrintDiagram(canvas, d, "T", Collect(NoReport));
   QVERIFY(scrolledBeforeDrawing);
