@@ -1483,6 +1483,25 @@ std::string Document::PlainText() const {
 
 Document ReadRtf(std::string_view bytes) { return Reader(bytes).Read(); }
 
+std::string NormaliseLineBreaks(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  std::string out;
+  out.reserve(text.size() + 2);
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(i));
+      out += "\r\n";
+      break;
+    }
+    out.append(text.substr(i, end - i));
+    out += "\r\n";
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
 bool IsRichText(std::string_view text) {
   static constexpr std::string_view kMagic = "{\\rtf";
   if (text.size() < kMagic.size()) return false;

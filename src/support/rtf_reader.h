@@ -127,6 +127,10 @@ inline constexpr int kMaxTableColumns = 63;
 /// Reads RTF bytes. Never throws on bad input.
 Document ReadRtf(std::string_view bytes);
 
+/// A stored comment or note as the rich-edit control receives it: split into lines at CR, LF
+/// or CR LF (the text ends at its first NUL), each line followed by CR LF; empty stays empty.
+std::string NormaliseLineBreaks(std::string_view text);
+
 /// Whether a stored text is rich text: it begins with "{\rtf" in any letter case.
 bool IsRichText(std::string_view text);
 
