@@ -1,2 +1,105 @@
-// Writes procedure export files for tests, benchmarks and the bundled sample.
+// Writes procedure export files (.iep, versions 3 to 8) from a description, for tests,
+// benchmarks and the bundled sample. Texts in the description are Windows-1250 bytes.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velloran::fixture {
+
+/// One line of the item tree and, optionally, its blob entry.
+struct Item {
+  int depth = 0;
+  std::string link;                    ///< written before "~" when not empty
+  std::array<std::string, 41> rec;     ///< elements 1..40 are written (element 0 is not)
+  std::string text;                    ///< display text
+  std::optional<std::string> comment;  ///< RTF or plain text; an entry is written when set
+  std::optional<std::string> document; ///< plain bytes, compressed by the writer
+  /// An already compressed document shared by many items (big benchmark files).
+  std::shared_ptr<const std::string> documentZlib;
+
+  Item &Kind(std::string kind) {
+    rec[2] = std::move(kind);
+    return *this;
+  }
+  Item &Set(int n, std::string value) {
+    rec[static_cast<size_t>(n)] = std::move(value);
+    return *this;
+  }
+  bool HasEntry() const { return comment || document || documentZlib; }
+};
+
+/// A blob entry written as given (for entries naming no item, repeated entries and such).
+struct RawEntry {
+  int32_t index = 0;
+  std::string comment;
+  std::string document; ///< written as is (not compressed)
+};
+
+/// The whole file. Fields of versions the file does not have are not written.
+struct Description {
+  int32_t version = 8;
+  /// Header as a property list (binary form) when set; else `plainName` is the header.
+  std::optional<std::vector<std::pair<std::string, std::string>>> headerProps;
+  std::string plainName;
+  std::string password; ///< empty = not protected
+  std::vector<Item> items;
+  /// Replaces the tree text made from `items` (for malformed trees).
+  std::optional<std::string> rawTreeText;
+  std::vector<RawEntry> extraEntries; ///< after the entries of `items`
+
+  std::string notes;
+  std::string procedureType, project, identifier, externalNumber, groupName, assignment;
+  std::string editDate, reminderDate, dueDate, recurrence;
+  int32_t permissions = 0;
+  double editTime = 0;
+  std::string creationDate, parentProcedure, initiatingProcedure, cancelled, cancellationReason;
+
+  /// Header of NAZWAPROCEDURY (and dokWTokuBezTerminu "T" when flag is set).
+  Description &Named(std::string name, bool flag = false);
+};
+
+/// The tree text of the items (CR LF after every line).
+std::string TreeText(const std::vector<Item> &items);
+/// The binary property list form: count, then length-prefixed names and values.
+std::string PropsBinary(const std::vector<std::pair<std::string, std::string>> &pairs);
+/// A zlib stream of the bytes.
+std::string Zlib(const std::string &bytes, int level = 6);
+
+/// Writes the file to a stream; documents are written one at a time, so shared
+/// pre-compressed documents let a file of any size be written in little memory.
+void WriteIep(const Description &d, std::ostream &out);
+/// The file as bytes.
+std::string IepBytes(const Description &d);
+/// Writes the file; throws std::runtime_error on failure.
+void WriteIepFile(const Description &d, const std::string &path);
+
+/// A self-contained viewer: `exe` bytes, the procedure bytes and the 41-byte trailer.
+std::string WithPayload(const std::string &exe, const std::string &iep);
+
+/// Layout positions of the written file, for tests that check recorded offsets.
+struct Layout {
+  std::vector<std::pair<int32_t, uint64_t>> commentPos;  ///< item index, offset of count
+  std::vector<std::pair<int32_t, uint64_t>> documentPos; ///< item index, offset of count
+};
+/// As IepBytes, also returning where the comment and document blocks were put.
+std::string IepBytes(const Description &d, Layout &layout);
+
+/// The realistic Polish sample procedure (examples/sample.iep).
+Description SampleProcedure();
+
+/// A big procedure of `items` items with mixed depths and kinds, made from `seed`.
+/// `flat` puts every item in one group. When `documentZlib` is set, every
+/// `documentEvery`-th item carries it as its document.
+Description BigProcedure(int items, bool flat, uint32_t seed,
+                         std::shared_ptr<const std::string> documentZlib = nullptr,
+                         int documentEvery = 0);
+
+} // namespace velloran::fixture

@@ -1,7 +1,48 @@
 // velloran-cli: the command-line front end over the same core as the viewer.
-#include <cstdio>
+#include "cli/cli_common.h"
+#include "cli/commands.h"
 
-int main(int, char **) {
-  std::fputs("usage: velloran-cli COMMAND FILE [options]\n", stderr);
-  return 2;
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace velloran::cli {
+namespace {
+
+const Command kCommands[] = {
+    {"info", "info FILE [--json] [--password P]", RunInfo},
+    {"tree", "tree FILE [--json] [--password P]", RunTree},
+};
+
+void PrintUsage() {
+  std::fputs("usage: velloran-cli COMMAND FILE [options]\ncommands:\n", stderr);
+  for (const Command &c : kCommands)
+    std::fprintf(stderr, "  %s\n", c.usage);
+}
+
+} // namespace
+} // namespace velloran::cli
+
+int main(int argc, char **argv) {
+  using namespace velloran::cli;
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    PrintUsage();
+    return argc < 2 ? kUsage : kOk;
+  }
+  for (const Command &c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    try {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const UsageError &e) {
+      std::fprintf(stderr, "velloran-cli %s: %s\nusage: velloran-cli %s\n", c.name, e.what(),
+                   c.usage);
+      return kUsage;
+    } catch (const std::exception &e) {
+      PrintMessage(e.what());
+      return kFailure;
+    }
+  }
+  std::fprintf(stderr, "velloran-cli: unknown command %s\n", argv[1]);
+  PrintUsage();
+  return kUsage;
 }

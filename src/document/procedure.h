@@ -39,10 +39,19 @@ struct ProcedureFields {
 
 /// An opened procedure: its tree, its fields and its source.
 struct Procedure {
-  std::string FilePath;     ///< path of the file read (the executable in payload mode)
-  int32_t Version = 0;      ///< format version, 3..8
-  TQuorTreeNodes Tree;      ///< the item tree; elements 25/26 hold blob positions
+  std::string FilePath; ///< path of the file read (the executable in payload mode)
+  int32_t Version = 0;  ///< format version, 3..8
+  TQuorTreeNodes Tree;  ///< the item tree; elements 25/26 hold blob positions
   ProcedureFields Fields;
+  /// Where the procedure lies in the file: the whole file, or the payload range of a
+  /// self-contained viewer. Blob positions are absolute offsets in the file either way.
+  uint64_t RangeStart = 0;
+  uint64_t RangeLength = 0;
+  /// The header's "dokWTokuBezTerminu" is "T": items in progress without a deadline get
+  /// status "M". A header that is a plain name leaves the value as the caller set it, so
+  /// a program keeps one value across files by carrying it from one procedure to the
+  /// next (false at start).
+  bool DokWTokuBezTerminu = false;
 };
 
 } // namespace velloran

@@ -45,6 +45,9 @@ public:
   /// Clears, then reads the binary form. Throws Error("Stream read error") when a count
   /// or length runs past the end; the pairs read before stay.
   void LoadFromBinary(std::string_view bytes);
+  /// The binary form that LoadFromBinary reads (for tests and tools; the viewer never
+  /// writes it).
+  std::string SaveToBinary() const;
   /// Clearing the flag drops the pairs with empty values (see the compaction rule).
   void SetKeepEmpty(bool keep);
 

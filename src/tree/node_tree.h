@@ -102,6 +102,8 @@ public:
   virtual ~TreeObserver() = default;
   virtual void TreeAboutToChange() = 0;
   virtual void TreeChanged() = 0;
+  /// Node texts, icons or state images changed without a change of structure.
+  virtual void TreeRepaint() {}
 };
 
 /// The node collection: the roots, absolute-index lookups and the update bracket.
@@ -125,6 +127,10 @@ public:
   void BeginUpdate();
   void EndUpdate();
   int UpdateDepth() const { return updateDepth_; }
+  /// Asks the view to redraw every node (icons and texts may have changed).
+  void Repaint() const {
+    if (observer_) observer_->TreeRepaint();
+  }
 
   void FullExpand();
   void FullCollapse();

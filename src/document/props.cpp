@@ -1,0 +1,194 @@
+// TProps: ordered name/value pairs with the text and binary forms.
+#include "document/props.h"
+
+#include "support/cp1250.h"
+#include "support/error.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace velloran {
+namespace {
+
+// Names lose leading and trailing blanks and control characters (codes up to 32);
+// bytes above 127 are letters of the code page and always stay.
+std::string_view TrimControls(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+    ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+    --e;
+  return s.substr(b, e - b);
+}
+
+[[noreturn]] void ThrowReadError() { throw Error("Stream read error"); }
+
+// Reads the binary form's integers: 32-bit signed little-endian.
+class BinaryReader {
+public:
+  explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::int32_t ReadInt() {
+    if (bytes_.size() - pos_ < 4) ThrowReadError();
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<unsigned char>(bytes_[pos_ + static_cast<size_t>(i)]);
+    pos_ += 4;
+    return static_cast<std::int32_t>(v);
+  }
+
+  std::string_view ReadText() {
+    const std::int32_t length = ReadInt();
+    if (length < 0 || static_cast<size_t>(length) > bytes_.size() - pos_) ThrowReadError();
+    std::string_view text = bytes_.substr(pos_, static_cast<size_t>(length));
+    pos_ += static_cast<size_t>(length);
+    return text;
+  }
+
+private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+void AppendInt(std::string &out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+int TProps::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (SameTextCi(items_[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string TProps::GetValue(std::string_view name) const {
+  const int i = IndexOf(name);
+  return i < 0 ? std::string() : items_[static_cast<size_t>(i)].Value;
+}
+
+void TProps::Add(std::string_view name, std::string_view value) {
+  const std::string_view trimmed = TrimControls(name);
+  if (trimmed.empty()) return;
+  const int i = IndexOf(trimmed);
+  if (i >= 0) {
+    items_[static_cast<size_t>(i)].Value = std::string(value);
+    return;
+  }
+  if (keepEmpty_ || !value.empty())
+    items_.push_back(TProp{std::string(trimmed), std::string(value)});
+}
+
+void TProps::SetValue(std::string_view name, std::string_view value) {
+  const int i = IndexOf(name);
+  if (i >= 0)
+    items_[static_cast<size_t>(i)].Value = std::string(value);
+  else
+    Add(name, value);
+}
+
+void TProps::AddLine(std::string_view line) {
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos || eq == 0) return;
+  Add(line.substr(0, eq), line.substr(eq + 1));
+}
+
+void TProps::AddText(std::string_view text, std::string_view prefix) {
+  if (text.empty()) return;
+  // The walk stops at the first NUL, as it does over a C string.
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+
+  std::string normalised;
+  if (separator_ == '\r') {
+    normalised.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      normalised.push_back(text[i]);
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    text = normalised;
+  }
+
+  std::string line;
+  size_t start = 0;
+  for (;;) {
+    const size_t sep = text.find(separator_, start);
+    const std::string_view piece =
+        text.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
+    line.assign(prefix);
+    line.append(piece);
+    AddLine(line);
+    if (sep == std::string_view::npos) break;
+    start = sep + 1;
+  }
+}
+
+void TProps::SetText(std::string_view text) {
+  Clear();
+  if (!text.empty()) AddText(text, {});
+}
+
+std::string TProps::GetText() const {
+  std::string out;
+  for (const TProp &p : items_) {
+    if (!keepEmpty_ && p.Value.empty()) continue;
+    out += p.Name;
+    out += '=';
+    out += p.Value;
+    out += separator_;
+  }
+  return out;
+}
+
+void TProps::LoadFromBinary(std::string_view bytes) {
+  Clear();
+  if (bytes.empty()) return;
+  BinaryReader reader(bytes);
+  const std::int32_t count = reader.ReadInt();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string_view name = reader.ReadText();
+    const std::string_view value = reader.ReadText();
+    Add(name, value);
+  }
+}
+
+std::string TProps::SaveToBinary() const {
+  std::string out;
+  AppendInt(out, Count());
+  for (const TProp &p : items_) {
+    AppendInt(out, static_cast<std::int32_t>(p.Name.size()));
+    out += p.Name;
+    AppendInt(out, static_cast<std::int32_t>(p.Value.size()));
+    out += p.Value;
+  }
+  return out;
+}
+
+void TProps::SetKeepEmpty(bool keep) {
+  keepEmpty_ = keep;
+  if (keep || items_.empty()) return;
+  // Deliberately not order-preserving: each hole takes the last remaining non-empty
+  // pair, the order lists compacted this way have always had.
+  int low = 0;
+  int high = Count() - 1;
+  auto empty = [this](int i) { return items_[static_cast<size_t>(i)].Value.empty(); };
+  while (high > low) {
+    if (!empty(low)) {
+      ++low;
+      continue;
+    }
+    while (high > low && empty(high))
+      --high;
+    if (low < high) {
+      items_[static_cast<size_t>(low)] = items_[static_cast<size_t>(high)];
+      --high;
+      ++low;
+    }
+  }
+  if (empty(high)) --high;
+  items_.resize(static_cast<size_t>(high + 1));
+}
+
+} // namespace velloran
