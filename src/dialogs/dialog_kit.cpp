@@ -1,16 +1,12 @@
 #include "dialogs/dialog_kit.h"
 
-#include "dialogs/property_sheet.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
-#include <cmath>
 #include <cstdint>
 
 namespace velloran {
@@ -98,38 +94,6 @@ AddDialogButtons(QDialog *dialog, const std::vector<TDialogButtonKind> &kinds, i
     MovePointerToCentre(button);
   }
   return buttons;
-}
-
-namespace {
-
-QLabel *AddLink(QWidget *dialog, const QString &text, int left, int top) {
-  auto *label = new QLabel(dialog);
-  label->setTextFormat(Qt::RichText);
-  label->setText(
-      QStringLiteral("<a href=\"#\" style=\"color:#0000ff; text-decoration:underline\">%1</a>")
-          .arg(text.toHtmlEscaped()));
-  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  label->setCursor(Qt::PointingHandCursor);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
-
-// Delphi-style Round: halves go to the even neighbour.
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-} // namespace
-
-void AddDialogLinks(TFormRapDlg *dialog) {
-  const int top = dialog->height() - 50;
-  const int lineHeight = QFontMetrics(dialog->font()).height();
-  QLabel *copy = AddLink(dialog, QStringLiteral("Kopiuj"), 20, top);
-  copy->setObjectName(QStringLiteral("LCopy"));
-  QObject::connect(copy, &QLabel::linkActivated, dialog, [dialog] { dialog->LCopyClick(); });
-  QLabel *save =
-      AddLink(dialog, QStringLiteral("Zapisz ..."), 20, RoundHalfEven(1.5 * lineHeight) + top);
-  save->setObjectName(QStringLiteral("LSave"));
-  QObject::connect(save, &QLabel::linkActivated, dialog, [dialog] { dialog->LSaveClick(); });
 }
 
 } // namespace velloran

@@ -268,3 +268,5 @@ bool RunCommand(const std::function<void()> &command) {
 }
 
 } // namespace velloran
+
+#include "moc_message_dialog.cpp"

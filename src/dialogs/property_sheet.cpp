@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+
+#include <cmath>
 
 namespace velloran {
 namespace {
@@ -131,6 +134,41 @@ void TFormRapDlg::LSaveClick() {
   ExportGrid(this, rows, ToCp1250(windowTitle()));
 }
 
+namespace {
+
+// The property sheet's links live beside it, so that the message dialogs do not pull in
+// the table export.
+
+QLabel *AddLink(QWidget *dialog, const QString &text, int left, int top) {
+  auto *label = new QLabel(dialog);
+  label->setTextFormat(Qt::RichText);
+  label->setText(
+      QStringLiteral("<a href=\"#\" style=\"color:#0000ff; text-decoration:underline\">%1</a>")
+          .arg(text.toHtmlEscaped()));
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  label->setCursor(Qt::PointingHandCursor);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+// Halves go to the even neighbour (banker's rounding), as the link layout has it.
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+} // namespace
+
+void AddDialogLinks(TFormRapDlg *dialog) {
+  const int top = dialog->height() - 50;
+  const int lineHeight = QFontMetrics(dialog->font()).height();
+  QLabel *copy = AddLink(dialog, QStringLiteral("Kopiuj"), 20, top);
+  copy->setObjectName(QStringLiteral("LCopy"));
+  QObject::connect(copy, &QLabel::linkActivated, dialog, [dialog] { dialog->LCopyClick(); });
+  QLabel *save =
+      AddLink(dialog, QStringLiteral("Zapisz ..."), 20, RoundHalfEven(1.5 * lineHeight) + top);
+  save->setObjectName(QStringLiteral("LSave"));
+  QObject::connect(save, &QLabel::linkActivated, dialog, [dialog] { dialog->LSaveClick(); });
+}
+
 int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCaption,
                       const QString &valueCaption, bool allowKeyEdit, bool readOnly, bool pickRow,
                       TProps *rowFlags) {
@@ -150,6 +188,10 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
   grid->setColumnCount(2);
   grid->setHorizontalHeaderLabels({nameCaption, valueCaption});
   grid->verticalHeader()->hide();
+  // One text line per row, as in a value list; long texts are cut, not wrapped.
+  grid->setWordWrap(false);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+  grid->horizontalHeader()->setHighlightSections(false);
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setColumnWidth(0, 106);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -176,3 +218,6 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
 }
 
 } // namespace velloran
+
+// Kept in this object so that users of the message dialogs alone do not link the sheet.
+#include "moc_property_sheet.cpp"
