@@ -13,13 +13,12 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "support/error_log.h"
+
 #include <algorithm>
 #include <array>
 
 namespace velloran {
-
-// The support library's error log (support/error_log.h).
-void AppendToErrorLog(const std::string &message);
 
 namespace {
 
