@@ -4,13 +4,14 @@
 #include "cli/commands.h"
 #include "diagram/diagram_view.h"
 #include "print/print.h"
-#include "support/cp1250.h"
+#include "support/rich_text.h"
 #include "tree/icons.h"
 #include "tree/tree_view.h"
 
 #include <QApplication>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -85,8 +86,14 @@ int RunPrint(const std::vector<std::string> &argv) {
     PrintDiagram(canvas, source, title, report);
     break;
   }
-  case PrintPage::Notes:
-    throw UsageError("this page cannot be printed yet");
+  case PrintPage::Notes: {
+    // The notes as the "Notatki" page's read-only rich text view holds them.
+    QTextEdit notes;
+    notes.setReadOnly(true);
+    LoadTextIntoRichEdit(proc.Fields.NotesText, &notes);
+    PrintNotes(*notes.document(), title, printer);
+    break;
+  }
   }
   return failed ? kFailure : kOk;
 }
