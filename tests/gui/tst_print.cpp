@@ -84,6 +84,8 @@ private slots:
   void diagramRendersFromTopLeft();
   void diagramShortPageGuard();
   void pdfPages();
+  void cliPrintsSample_data();
+  void cliPrintsSample();
 };
 
 // One node after a chain of plain ancestors: where its icons and its text go.
@@ -443,6 +445,96 @@ void TestPrint::pdfPages() {
   }
   QVERIFY(PdfText(dir.filePath("diagram.pdf"), 1).contains("Procedura: Diagram"));
   QCOMPARE(PdfPages(dir.filePath("diagram.pdf")), 3);
+}
+
+namespace {
+
+struct Run {
+  int status;
+  QString err;
+};
+
+Run Cli(const QStringList &args) {
+  QProcess p;
+  p.start(VELLORAN_BINARY_DIR "/src/cli/velloran-cli", args);
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString PdfInfo(const QString &pdf, const QString &field) {
+  QProcess p;
+  p.start("pdfinfo", {pdf});
+  p.waitForFinished(60000);
+  const QString info = QString::fromUtf8(p.readAllStandardOutput());
+  const auto m = QRegularExpression("^" + field + ":\\s*(.*)$", QRegularExpression::MultilineOption)
+                     .match(info);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+int PdfImageCount(const QString &pdf) {
+  QProcess p;
+  p.start("pdfimages", {"-list", pdf});
+  p.waitForFinished(60000);
+  return int(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) -
+         2;
+}
+
+} // namespace
+
+void TestPrint::cliPrintsSample_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("title"); // empty: the default title
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<int>("images"); // at least
+  const QString name = "Procedura: Obsługa reklamacji klienta, wydruk: ";
+  QTest::newRow("tree") << "tree" << QString()
+                        << QStringList{name, "Przyjęcie reklamacji", "Termin odpowiedzi (14 dni)",
+                                       "Ekspertyza zewnętrzna", "Archiwizacja dokumentów"}
+                        << 13;
+  QTest::newRow("tree, own title")
+      << "tree"
+      << "Wydruk próbny" << QStringList{"Wydruk próbny", "Rozpatrzenie"} << 13;
+  QTest::newRow("diagram") << "diagram" << QString() << QStringList{name} << 1;
+  QTest::newRow("notes") << "notes" << QString()
+                         << QStringList{"Notatki do procedury",
+                                        "Reklamacje rozpatrujemy w ciągu 14 dni od zgłoszenia."}
+                         << 0;
+}
+
+// The sample procedure printed to PDF by the command-line tool, which runs the viewer's
+// printing code on a PDF printer.
+void TestPrint::cliPrintsSample() {
+  QFETCH(QString, page);
+  QFETCH(QString, title);
+  QFETCH(QStringList, texts);
+  QFETCH(int, images);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(page + ".pdf");
+  QStringList args{
+      "print", VELLORAN_TEST_DATA "/../../examples/sample.iep", "--page", page, "--pdf", pdf};
+  if (!title.isEmpty()) args << "--title" << title;
+  const Run run = Cli(args);
+  QVERIFY2(run.status == 0, qPrintable(run.err));
+  const QString text = PdfText(pdf);
+  for (const QString &t : texts)
+    QVERIFY2(text.contains(t), qPrintable(t + " not in:\n" + text));
+  QVERIFY(PdfImageCount(pdf) >= images);
+  if (page == "notes") {
+    // The title is the print job's document name.
+    QVERIFY(PdfInfo(pdf, "Title").startsWith("Procedura: Obsługa reklamacji klienta, wydruk: "));
+  } else {
+    // Only the title line and the rows: no page numbers or other additions.
+    QCOMPARE(PdfPages(pdf), 1);
+  }
+  if (page == "tree") {
+    // The title first, then the rows in tree order.
+    qsizetype last = -1;
+    for (const QString &t : texts) {
+      QVERIFY(text.indexOf(t) > last);
+      last = text.indexOf(t);
+    }
+  }
 }
 
 QTEST_MAIN(TestPrint)
