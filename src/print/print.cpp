@@ -7,11 +7,13 @@
 #include "support/error_log.h"
 #include "support/qt_text.h"
 
-#include <QPrintDialog>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace velloran {
 
@@ -61,30 +63,6 @@ void PrintNotes(QTextDocument &notes, const QString &title, QPrinter &printer) {
   notes.print(&printer);
 }
 
-void PrintActivePage(PrintPage page, const QString &title, PrintSources &sources,
-                     QPrinter &printer) {
-  switch (page) {
-  case PrintPage::Tree: {
-    QtPrinterCanvas canvas(printer);
-    PrintTree(canvas, sources.tree, title);
-    break;
-  }
-  case PrintPage::Diagram: {
-    QtPrinterCanvas canvas(printer);
-    PrintDiagram(canvas, sources.diagram, title);
-    break;
-  }
-  case PrintPage::Notes:
-    if (sources.notes) PrintNotes(*sources.notes, title, printer);
-    break;
-  }
-}
-
-bool ShowPrinterDialog(QPrinter &printer, QWidget *parent) {
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
 void ShowPrintPreview(QPrinter &printer, QWidget *parent,
                       const std::function<void(QPrinter &)> &print) {
   QPrintPreviewDialog dialog(&printer, parent);
@@ -92,6 +70,18 @@ void ShowPrintPreview(QPrinter &printer, QWidget *parent,
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&print](QPrinter *p) { print(*p); });
   dialog.exec();
+}
+
+void AddPrintPreviewMenu(QToolBar *toolbar, QAction *printAction,
+                         const std::function<void()> &preview) {
+  auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(printAction));
+  if (!button) return;
+  auto *menu = new QMenu(button);
+  QAction *action = menu->addAction(QStringLiteral("Podgląd wydruku"));
+  action->setObjectName(QStringLiteral("PrintPreview"));
+  QObject::connect(action, &QAction::triggered, button, [preview] { preview(); });
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 } // namespace velloran

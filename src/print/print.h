@@ -1,5 +1,5 @@
-// The print command's entry points: the printer dialog, the print preview, and
-// printing the active page (the tree, the diagram or the notes) on a QPrinter.
+// The print command's entry points: printing the tree, the diagram or the notes page on
+// a QPrinter, and the print preview reached from the print button's menu.
 #pragma once
 
 #include "print/print_diagram.h"
@@ -10,8 +10,10 @@
 #include <functional>
 #include <string>
 
+class QAction;
 class QPrinter;
 class QTextDocument;
+class QToolBar;
 class QWidget;
 
 namespace velloran {
@@ -35,27 +37,16 @@ void PrintTree(QPrinter &printer, const TQuorTreeView &tree, const QString &titl
 /// Prints the diagram under the title; failures are logged and the job is aborted.
 void PrintDiagram(QPrinter &printer, DiagramView &diagram, const QString &title);
 
-/// What the print command can print; the main window fills the parts it has.
-struct PrintSources {
-  TreePrintSource tree;
-  DiagramPrintSource diagram;
-  QTextDocument *notes = nullptr;
-};
-
-/// Prints one page on the printer. Tree failures are shown with the error dialog,
-/// diagram failures go to the error log only. The notes print through the document's
-/// own printing, with the title as the job's document name.
-void PrintActivePage(PrintPage page, const QString &title, PrintSources &sources,
-                     QPrinter &printer);
-
 /// The notes through the rich text document's own printing.
 void PrintNotes(QTextDocument &notes, const QString &title, QPrinter &printer);
-
-/// Shows the printer dialog; true when the user confirmed it.
-bool ShowPrinterDialog(QPrinter &printer, QWidget *parent);
 
 /// Shows the print preview; print draws the pages on the printer the preview gives it.
 void ShowPrintPreview(QPrinter &printer, QWidget *parent,
                       const std::function<void(QPrinter &)> &print);
+
+/// Gives the toolbar button of the print action a drop-down menu with "Podgląd wydruku",
+/// which runs preview; a click on the button itself still prints.
+void AddPrintPreviewMenu(QToolBar *toolbar, QAction *printAction,
+                         const std::function<void()> &preview);
 
 } // namespace velloran

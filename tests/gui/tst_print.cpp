@@ -1,5 +1,6 @@
 // Tree and diagram printing on a recording printer, and real pages through a PDF printer.
 #include "dialogs/dialog_kit.h"
+#include "print/print.h"
 #include "print/print_diagram.h"
 #include "print/print_tree.h"
 #include "print/printer_canvas.h"
@@ -7,13 +8,17 @@
 #include "support/cp1250.h"
 #include "tree/node_tree.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <map>
@@ -86,6 +91,7 @@ private slots:
   void pdfPages();
   void cliPrintsSample_data();
   void cliPrintsSample();
+  void previewFromThePrintButtonMenu();
 };
 
 // One node after a chain of plain ancestors: where its icons and its text go.
@@ -535,6 +541,41 @@ void TestPrint::cliPrintsSample() {
       last = text.indexOf(t);
     }
   }
+}
+
+// The print button keeps printing on a click; its menu opens the preview, which draws
+// the pages with the same printing code.
+void TestPrint::previewFromThePrintButtonMenu() {
+  QToolBar toolbar;
+  QAction *print = toolbar.addAction("Drukuj drzewo/diagram/notatki");
+  int printed = 0;
+  QObject::connect(print, &QAction::triggered, [&] { ++printed; });
+  TQuorTreeNodes nodes;
+  nodes.AddChild(nullptr, "Root");
+  int previewPages = 0;
+  AddPrintPreviewMenu(&toolbar, print, [&] {
+    QPrinter printer(QPrinter::HighResolution);
+    QTimer::singleShot(0, [] {
+      QTRY_VERIFY(QApplication::activeModalWidget());
+      QApplication::activeModalWidget()->close();
+    });
+    ShowPrintPreview(printer, &toolbar, [&](QPrinter &p) {
+      QtPrinterCanvas canvas(p);
+      PrintTree(canvas, Source(nodes), "T", Collect(NoReport));
+      ++previewPages;
+    });
+  });
+  auto *button = qobject_cast<QToolButton *>(toolbar.widgetForAction(print));
+  QVERIFY(button && button->menu());
+  QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+  const QList<QAction *> items = button->menu()->actions();
+  QCOMPARE(items.size(), 1);
+  QCOMPARE(items[0]->text(), QString("Podgląd wydruku"));
+  items[0]->trigger();
+  QVERIFY(previewPages > 0);
+  QCOMPARE(printed, 0);
+  print->trigger();
+  QCOMPARE(printed, 1);
 }
 
 QTEST_MAIN(TestPrint)
