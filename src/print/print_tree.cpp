@@ -5,6 +5,7 @@
 #include "print/print_common.h"
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "support/qt_text.h"
 #include "tree/icons.h"
 #include "tree/node_tree.h"
 #include "tree/tree_text.h"
@@ -20,8 +21,6 @@
 namespace velloran {
 
 namespace {
-
-QString FromLocal(const std::string &text) { return QString::fromStdString(Cp1250ToUtf8(text)); }
 
 // Prints icons through one reusable cell: cleared white, the picture drawn at its
 // top-left corner, the whole cell copied to the printer.
@@ -112,7 +111,7 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
     if (tree.images.Present() && node->ImageIndex() >= 0)
       printIcon(tree.images, node->ImageIndex());
     const QColor colour = node->LinkText().empty() ? QColor(Qt::black) : QColor(0, 0, 255);
-    canvas.TextOut(X(x), Y(y), FromLocal(node->DisplayText()), rowFont, colour);
+    canvas.TextOut(X(x), Y(y), FromCp1250(node->DisplayText()), rowFont, colour);
     nextRow(rowHeight);
   }
 
