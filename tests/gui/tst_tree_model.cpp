@@ -1,5 +1,6 @@
 // The tree model and view over the node tree: Qt's model checks, the reset bracket, the
 // state image column and the link highlight as painted.
+#include "support/qt_text.h"
 #include "tree/icons.h"
 #include "tree/tree_model.h"
 #include "tree/tree_view.h"
@@ -100,7 +101,7 @@ void TreeModelTest::indexesFollowThePreOrderWalk() {
     QCOMPARE(model.nodeForIndex(idx), node);
     QCOMPARE(idx.data(TreeModel::AbsoluteIndexRole).toInt(), i);
     QCOMPARE(model.nodeForIndex(idx.parent()), node->Parent());
-    QCOMPARE(idx.data().toString(), Cp1250ToQString(node->DisplayText()));
+    QCOMPARE(idx.data().toString(), FromCp1250(node->DisplayText()));
     QVERIFY(!(model.flags(idx) & Qt::ItemIsEditable));
   }
   QCOMPARE(model.index(0, 0, model.index(0, 0)).data().toString(), QStringLiteral("child 0"));
