@@ -241,6 +241,7 @@ void TForm1::FormCreate() {
   } catch (const Error &e) {
     // Without a readable executable nothing else of start-up can be trusted.
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), FromCp1250(e.what()));
+    FormShow();
     return;
   }
 
@@ -258,6 +259,8 @@ void TForm1::FormCreate() {
   ScrollBox1->diagram().SetReadOnly(true);
 
   PrepareTempFolder();
+  // The window became visible in step 1, but its OnShow work needs the payload locator.
+  FormShow();
 }
 
 void TForm1::PrepareTempFolder() {
@@ -284,14 +287,6 @@ void TForm1::ShowAnimated() {
   grow->setStartValue(start);
   grow->setEndValue(centred);
   grow->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void TForm1::showEvent(QShowEvent *event) {
-  QMainWindow::showEvent(event);
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    FormShow();
-  }
 }
 
 void TForm1::FormShow() {

@@ -102,7 +102,6 @@ public slots:
   void TabSheet2Show();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
@@ -121,7 +120,6 @@ private:
   QString tempFolder_;
   std::unique_ptr<TPayload> payload_;
   Procedure procedure_;
-  bool shownOnce_ = false;
 
   QToolBar *ToolBar1 = nullptr;
   QAction *TBOtworz = nullptr;
