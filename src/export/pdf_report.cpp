@@ -117,7 +117,10 @@ public:
       for (size_t c = 0; c < cells.size(); ++c) {
         const Cell &cell = cells[c];
         const int w = widths[c];
-        painter_.fillRect(x, y_, w, lh, cell.Background);
+        // The first line's fill stops short of the line above, whose bottom border
+        // reaches into this row.
+        const int inset = line == 0 ? ScreenPx(2) / 2 : 0;
+        painter_.fillRect(x, y_ + inset, w, lh - inset, cell.Background);
         if (line < cell.Lines.size()) {
           const QString text = ToQ(cell.Lines[line]);
           int tx = x + pad;
@@ -141,7 +144,8 @@ public:
     const QFontMetrics fm = Metrics();
     for (size_t line = 0; line < lines.size(); ++line) {
       MakeRoom(lh);
-      painter_.fillRect(LeftEdge(), y_, width, lh, background);
+      const int inset = line == 0 ? ScreenPx(2) / 2 : 0;
+      painter_.fillRect(LeftEdge(), y_ + inset, width, lh - inset, background);
       painter_.drawText(LeftEdge() + Mm(1), y_ + fm.ascent(), ToQ(lines[line]));
       Borders(LeftEdge(), width, lh, border, line == 0, line + 1 == lines.size());
       y_ += lh;
@@ -149,12 +153,15 @@ public:
   }
 
 private:
+  // Border lines run along the cell's edges, centred on them, so that neighbouring
+  // cells share one line instead of drawing two side by side.
   void Borders(int x, int w, int h, int width, bool top, bool bottom) {
     const QColor black(Qt::black);
-    painter_.fillRect(x, y_, width, h, black);
-    painter_.fillRect(x + w - width, y_, width, h, black);
-    if (top) painter_.fillRect(x, y_, w, width, black);
-    if (bottom) painter_.fillRect(x, y_ + h - width, w, width, black);
+    const int half = width / 2;
+    painter_.fillRect(x - half, y_, width, h, black);
+    painter_.fillRect(x + w - half, y_, width, h, black);
+    if (top) painter_.fillRect(x - half, y_ - half, w + width, width, black);
+    if (bottom) painter_.fillRect(x - half, y_ + h - half, w + width, width, black);
   }
 
   QPdfWriter &writer_;

@@ -12,6 +12,18 @@ constexpr char kDateLabel[] = "Raport z dnia";
 constexpr char kCreatorComment[] = "<!-- creator: QuorSoft XML creator -->";
 constexpr char kXmlDeclaration[] = R"(<?xml version="1.0" encoding="windows-1250"?>)";
 
+// XML 1.0 has no place for control characters other than TAB, LF and CR, not even as
+// character references; a cell holding one would make the whole document unreadable,
+// so such a character is written as a blank.
+std::string XmlText(std::string_view text) {
+  std::string clean(text);
+  for (char &ch : clean) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code >= 1 && code < 32 && ch != '\t' && ch != '\n' && ch != '\r') ch = ' ';
+  }
+  return XmlEscape(clean);
+}
+
 } // namespace
 
 std::vector<std::string> TitleFields(std::string_view title) {
@@ -98,12 +110,12 @@ std::vector<std::string> XmlReportLines(const ReportInfo &info, const TStrings2D
   lines.push_back("<report>");
   if (info.WithDate)
     lines.push_back("\t<date>" + std::string(kDateLabel) + ": " + info.Today + "</date>");
-  lines.push_back("\t<title>Raport z programu " + XmlEscape("QuorSoft " + info.ApplicationTitle) +
+  lines.push_back("\t<title>Raport z programu " + XmlText("QuorSoft " + info.ApplicationTitle) +
                   "</title>");
   const auto fields = TitleFields(info.Title);
   for (size_t n = 1; n <= fields.size(); ++n) {
     const std::string tag = "title" + std::to_string(n);
-    lines.push_back("\t<" + tag + ">" + XmlEscape(fields[n - 1]) + "</" + tag + ">");
+    lines.push_back("\t<" + tag + ">" + XmlText(fields[n - 1]) + "</" + tag + ">");
   }
   lines.push_back("\t<data>");
   lines.push_back("\t\t<records count=\"" + std::to_string(table.RowCount()) + "\">");
@@ -111,13 +123,13 @@ std::vector<std::string> XmlReportLines(const ReportInfo &info, const TStrings2D
     lines.push_back("\t\t\t<record nr=\"" + std::to_string(r + 1) + "\">");
     for (int c = 0; c < table.ColCount(); ++c) {
       const std::string &name = names[static_cast<size_t>(c)];
-      lines.push_back("\t\t\t\t<" + name + ">" + XmlEscape(table.Cell(r, c)) + "</" + name + ">");
+      lines.push_back("\t\t\t\t<" + name + ">" + XmlText(table.Cell(r, c)) + "</" + name + ">");
     }
     lines.push_back("\t\t\t</record>");
   }
   lines.push_back("\t\t</records>");
   lines.push_back("\t</data>");
-  if (!info.Footer.empty()) lines.push_back("\t<footer>" + XmlEscape(info.Footer) + "</footer>");
+  if (!info.Footer.empty()) lines.push_back("\t<footer>" + XmlText(info.Footer) + "</footer>");
   lines.push_back("</report>");
   return lines;
 }

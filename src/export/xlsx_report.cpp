@@ -20,7 +20,19 @@ namespace {
 // Excel's column width unit is about one digit of the default font: 7 pixels.
 constexpr double kPixelsPerCharacter = 7.0;
 
-std::string Utf8(std::string_view cp1250) { return Cp1250ToUtf8(cp1250); }
+// Spreadsheet cells break lines at LF alone; a CR would show as a stray character.
+std::string CellText(std::string_view cp1250) {
+  std::string text;
+  for (size_t i = 0; i < cp1250.size(); ++i) {
+    if (cp1250[i] == '\r') {
+      text += '\n';
+      if (i + 1 < cp1250.size() && cp1250[i + 1] == '\n') ++i;
+    } else {
+      text += cp1250[i];
+    }
+  }
+  return Cp1250ToUtf8(text);
+}
 
 void Check(lxw_error error, const QString &path) {
   if (error != LXW_NO_ERROR)
@@ -59,7 +71,7 @@ void FillWorkbook(const QString &tempPath, const QString &path, const ReportInfo
   lxw_error error = LXW_NO_ERROR;
   auto put = [&](lxw_row_t r, lxw_col_t c, std::string_view value, lxw_format *format) {
     if (error == LXW_NO_ERROR)
-      error = worksheet_write_string(sheet, r, c, Utf8(value).c_str(), format);
+      error = worksheet_write_string(sheet, r, c, CellText(value).c_str(), format);
   };
   if (info.WithDate) put(row++, 0, "Raport z dnia: " + info.Today, allText ? text : nullptr);
   if (!info.Title.empty()) {

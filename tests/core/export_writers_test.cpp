@@ -132,6 +132,15 @@ TEST(ExportXml, WithoutStylesheetThereIsNoStylesheetLine) {
     EXPECT_EQ(line.find("xml-stylesheet"), std::string::npos);
 }
 
+TEST(ExportXml, ControlCharactersXmlCannotHoldBecomeBlanks) {
+  TStrings2D table;
+  table.FromGrid({{{"A", "B"}, {"x\x01y\x1f", "\t\n\r"}}, {}});
+  const auto lines = XmlReportLines(Info(""), table, "");
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "\t\t\t\t<A>x y </A>");
+  EXPECT_EQ(lines[9], "\t\t\t\t<B>&#9;&#10;&#13;</B>");
+}
+
 struct ElementNameCase {
   const char *Name;
   std::string Caption;
