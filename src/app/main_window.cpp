@@ -6,6 +6,7 @@
 #include "dialogs/message_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/property_sheet.h"
+#include "document/blobs.h"
 #include "document/metrics.h"
 #include "document/payload.h"
 #include "document/reader.h"
@@ -14,6 +15,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/qt_text.h"
+#include "support/rich_text.h"
 #include "tree/icons.h"
 #include "tree/tree_view.h"
 
@@ -41,6 +43,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <charconv>
+
 namespace velloran {
 namespace {
 
@@ -66,6 +70,17 @@ public:
 };
 
 std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// A blob position of the item record: decimal text, as the reader wrote it.
+std::int64_t BlobPosition(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    throw Error("'" + std::string(text) + "' is not a valid integer value");
+  return value;
+}
+
+bool NoBlob(std::string_view position) { return position.empty() || position == "0"; }
 
 QString StatusCaption(const ProcedureFields &fields) {
   return QStringLiteral("Procedura: ") + FromCp1250(fields.ProcedureName);
@@ -318,8 +333,7 @@ void TForm1::LoadProcedure() {
     result = velloran::LoadProcedure(LocalPath(filePath_), PayloadMode() ? payload_.get() : nullptr,
                                      procedure_, &prompt);
     StatusLabel->clear();
-    if (!procedure_.Fields.NotesText.empty())
-      RE->setPlainText(FromCp1250(procedure_.Fields.NotesText));
+    if (!procedure_.Fields.NotesText.empty()) LoadTextIntoRichEdit(procedure_.Fields.NotesText, RE);
   }
   switch (result.outcome) {
   case ReadResult::Read:
@@ -464,13 +478,80 @@ void TForm1::TabSheet2Show() {
   RunCommand([this] { ScrollBox1->rebuild(procedure_.Tree); });
 }
 
-void TForm1::TVClick() {}
+void TForm1::TVClick() {
+  REdit->clear();
+  GB->setTitle(QString());
+  RunCommand([this] {
+    if (filePath_.isEmpty()) return;
+    const std::optional<CurrentItem> item = Current();
+    if (!item || !item->record) return;
+    const std::string_view position = item->record->Get(26);
+    if (NoBlob(position)) return;
+    WaitCursor hourglass;
+    const std::string comment = ReadCommentBlock(LocalPath(filePath_), BlobPosition(position));
+    LoadTextIntoRichEdit(comment, REdit);
+    GB->setTitle(QStringLiteral("Koment. do: ") + FromCp1250(item->text));
+  });
+}
 
 void TForm1::TVDblClick() { TBOtworzDokClick(); }
 
-void TForm1::TBOtworzDokClick() {}
+void TForm1::TBOtworzDokClick() {
+  RunCommand([this] {
+    const std::optional<CurrentItem> item = Current();
+    if (!item || !item->record) return;
+    const TPt &record = *item->record;
+    const std::string position(record.Get(25));
+    const std::string name = item->text + std::string(record.Get(40));
+    const std::string password(record.Get(8));
+    if (NoBlob(position)) {
+      ShowSimpleMessage(QStringLiteral("Składnik nie posiada przypisanego dokumentu"));
+      return;
+    }
+    if (!password.empty()) {
+      const QString answer = AskPassword(QStringLiteral("Podaj hasło dostępu do dokumentu"),
+                                         QStringLiteral("hasło:"), QString());
+      if (answer.isEmpty()) BeepAndAbort();
+      // The first warning's silent end lands in the check's own failure path, so a wrong
+      // answer brings both warnings, as users of the program know them.
+      try {
+        if (DecodeDocumentPassword(password) != ToCp1250(answer))
+          WarnAndAbort(QStringLiteral("Hasło nieprawidłowe"));
+      } catch (...) {
+        WarnAndAbort(QStringLiteral("Hasło elementu jest nieprawidłowe."));
+      }
+    }
+    ExtractDocument(BlobPosition(position), SafeFileName(name));
+  });
+}
 
-void TForm1::ExtractDocument(qint64, const std::string &) {}
+void TForm1::ExtractDocument(qint64 position, const std::string &name) {
+  if (filePath_.isEmpty()) return;
+  if (!QFileInfo(tempFolder_).isDir())
+    WarnAndAbort(QStringLiteral("Nie mogę utworzyć folderu: ") + tempFolder_);
+  if (!QFileInfo::exists(filePath_)) {
+    ShowSimpleMessage(QStringLiteral("Plik: ") + filePath_ + QStringLiteral(" nie istnieje"));
+    return;
+  }
+  ExtractResult result;
+  {
+    WaitCursor hourglass;
+    result = ExtractDocumentFile(LocalPath(filePath_), position, LocalPath(tempFolder_), name);
+  }
+  switch (result.Status) {
+  case ExtractStatus::Extracted:
+    ShellOpenFile(result.Target.string());
+    break;
+  case ExtractStatus::NoDocument:
+    ShowSimpleMessage(QStringLiteral("Brak dokumentu"));
+    break;
+  case ExtractStatus::ProcedureFileMissing:
+    ShowSimpleMessage(QStringLiteral("Plik: ") + filePath_ + QStringLiteral(" nie istnieje"));
+    break;
+  case ExtractStatus::TempFolderMissing:
+    WarnAndAbort(QStringLiteral("Nie mogę utworzyć folderu: ") + tempFolder_);
+  }
+}
 
 void TForm1::WndProc(unsigned msg, qint64 wparam, qint64 lparam) {
   Q_UNUSED(wparam);
