@@ -1,5 +1,6 @@
 // The tree model and view over the node tree: Qt's model checks, the reset bracket, the
 // state image column and the link highlight as painted.
+#include "document/reader.h"
 #include "support/qt_text.h"
 #include "tree/icons.h"
 #include "tree/tree_model.h"
@@ -53,6 +54,7 @@ class TreeModelTest : public QObject {
 private slots:
   void modelTester_data();
   void modelTester();
+  void modelTesterOnTheSample();
   void indexesFollowThePreOrderWalk();
   void bulkLoadResetsOnce();
   void linkHighlight_data();
@@ -87,6 +89,27 @@ void TreeModelTest::modelTester() {
   Fill(tree, roots, fanout);
   model.setTree(nullptr);
   QCOMPARE(model.rowCount(), 0);
+}
+
+// The bundled sample read by the real reader, checked while it is read, expanded and
+// cleared.
+void TreeModelTest::modelTesterOnTheSample() {
+  Procedure proc;
+  TQuorTreeView view;
+  view.SetItems(&proc.Tree);
+  QAbstractItemModelTester tester(view.Model(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const ReadResult r =
+      LoadProcedure(VELLORAN_TEST_DATA "/../../examples/sample.iep", nullptr, proc, nullptr);
+  QVERIFY(r.Ok());
+  QVERIFY(view.Model()->rowCount() > 0);
+  view.FullExpand();
+  int shown = 0;
+  for (QModelIndex i = view.Model()->index(0, 0); i.isValid(); i = view.indexBelow(i))
+    ++shown;
+  QCOMPARE(shown, proc.Tree.Count());
+  proc.Tree.Clear();
+  QCOMPARE(view.Model()->rowCount(), 0);
 }
 
 void TreeModelTest::indexesFollowThePreOrderWalk() {
