@@ -2,12 +2,16 @@
 // the stylesheet questions, and the hand-over to each format's writer.
 #include "export/export_grid.h"
 
+#include "dialogs/dialog_kit.h"
+#include "dialogs/message_dialog.h"
 #include "export/export_table.h"
 #include "export/file_names.h"
-#include "export/report_text.h"
 #include "export/save_file.h"
 #include "support/cp1250.h"
+#include "support/datetime.h"
 #include "support/error.h"
+#include "support/error_log.h"
+#include "support/qt_text.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -36,8 +40,8 @@ namespace {
 
 const QString kSaveAs = QStringLiteral("Zapisz jako");
 
-QString ToQ(std::string_view cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
-std::string FromQ(const QString &text) { return Utf8ToCp1250(text.toStdString()); }
+QString ToQ(std::string_view cp1250) { return FromCp1250(cp1250); }
+std::string FromQ(const QString &text) { return ToCp1250(text); }
 
 // Keeps the hourglass up while a writer works, and takes it down on every path.
 class WaitCursor {
@@ -47,24 +51,6 @@ public:
   WaitCursor(const WaitCursor &) = delete;
   WaitCursor &operator=(const WaitCursor &) = delete;
 };
-
-// A yes/no question captioned "Pytanie", true only for "&Tak".
-// TODO(dialogs): use the shared Confirm once the message dialogs are in.
-bool Confirm(QWidget *parent, const std::string &text) {
-  QString message = ToQ(text);
-  message.replace(QChar('\r'), QChar('\n'));
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), message, QMessageBox::NoButton,
-                  parent);
-  QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
-}
-
-// TODO(support): AppendToErrorLog once the error log is in.
-void LogError(const std::string &message) { qWarning("%s", Cp1250ToUtf8(message).c_str()); }
 
 struct FormatButton {
   ExportFormat Format;
@@ -261,13 +247,12 @@ void WriteTableAs(QWidget *parent, ExportFormat format, const ReportInfo &info,
     const QString path = ask(".xml", "Pliki XML (*.xml)|*.XML");
     if (path.isEmpty()) return;
     const bool withStylesheet =
-        Confirm(parent, Utf8ToCp1250("Utworzyć arkusz stylu xsl?\rArkusz stylu jest "
-                                     "wykorzystywany przez przeglądarkę\rdo odpowiedniej "
-                                     "wizualizacji dokumentu xml."));
+        Confirm(QStringLiteral("Utworzyć arkusz stylu xsl?\rArkusz stylu jest wykorzystywany "
+                               "przez przeglądarkę\rdo odpowiedniej wizualizacji dokumentu xml."));
     if (withStylesheet) {
       const QFileInfo xsl(StylesheetPathFor(path));
-      if (xsl.exists() && !Confirm(parent, Utf8ToCp1250("Plik ") + FromQ(xsl.fileName()) +
-                                               Utf8ToCp1250(" istnieje.\rNadpisać go ?")))
+      if (xsl.exists() &&
+          !Confirm(QStringLiteral("Plik %1 istnieje.\rNadpisać go ?").arg(xsl.fileName())))
         return;
     }
     WaitCursor wait;
@@ -296,7 +281,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   try {
     choice = ChooseColumns(parent, captions);
   } catch (const std::exception &e) {
-    LogError("[1DZmMw1MPhi3] " + std::string(e.what()));
+    AppendToErrorLog("[1DZmMw1MPhi3] " + std::string(e.what()));
     return;
   }
   if (!choice || choice->Columns.empty()) return;
@@ -307,7 +292,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   info.Title = title;
   info.WithDate = withDate;
   info.Footer = footer;
-  info.Today = report_text::TodayText();
+  info.Today = TodayText();
   WriteTableAs(parent, choice->Format, info, defaultFileName, chosen);
 }
 
@@ -322,7 +307,7 @@ void RunReportingErrors(QWidget *parent, const std::function<void()> &run) {
   } catch (const std::exception &e) {
     QString message = ToQ(e.what());
     message.replace(QChar('\r'), QChar('\n'));
-    QMessageBox::critical(parent, QApplication::applicationName(), message);
+    QMessageBox::critical(parent, ApplicationTitle(), message);
   }
 }
 

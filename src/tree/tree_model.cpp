@@ -1,6 +1,6 @@
 #include "tree/tree_model.h"
 
-#include "support/cp1250.h"
+#include "support/qt_text.h"
 #include "tree/icons.h"
 
 #include <QPainter>
@@ -8,24 +8,6 @@
 #include <array>
 
 namespace velloran {
-
-QString Cp1250ToQString(std::string_view text) {
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar *d = out.data();
-  for (unsigned char c : text)
-    *d++ = QChar(Cp1250ToUnicode(c));
-  return out;
-}
-
-std::string QStringToCp1250(const QString &text) {
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
-  for (char32_t code : text.toUcs4()) {
-    int b = UnicodeToCp1250(code);
-    out.push_back(static_cast<char>(b < 0 ? '?' : b));
-  }
-  return out;
-}
 
 TreeModel::TreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -46,6 +28,8 @@ void TreeModel::TreeAboutToChange() {
   resetting_ = true;
   beginResetModel();
 }
+
+void TreeModel::TreeRepaint() { emit repaintRequested(); }
 
 void TreeModel::TreeChanged() {
   if (!resetting_) return;
@@ -110,7 +94,7 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const {
   switch (role) {
   case Qt::DisplayRole:
   case Qt::ToolTipRole:
-    return Cp1250ToQString(node->DisplayText());
+    return FromCp1250(node->DisplayText());
   case Qt::DecorationRole:
     return ItemIcon(node->ImageIndex());
   case Qt::ForegroundRole:
@@ -129,7 +113,7 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const {
   case ImageIndexRole:
     return node->ImageIndex();
   case LinkTextRole:
-    return Cp1250ToQString(node->LinkText());
+    return FromCp1250(node->LinkText());
   case AbsoluteIndexRole:
     return node->AbsoluteIndex();
   default:

@@ -9,14 +9,7 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
-#include <string>
-#include <string_view>
-
 namespace velloran {
-
-/// Windows-1250 bytes of the core as a QString, and back.
-QString Cp1250ToQString(std::string_view text);
-std::string QStringToCp1250(const QString &text);
 
 /// One column; DisplayRole is the node's text, DecorationRole its icon.
 class TreeModel : public QAbstractItemModel, private TreeObserver {
@@ -51,9 +44,14 @@ public:
   /// The icon for item picture n, sharp at every scale the screen may use.
   static QIcon ItemIcon(int index);
 
+signals:
+  /// Icons, state images or texts changed without a change of structure.
+  void repaintRequested();
+
 private:
   void TreeAboutToChange() override;
   void TreeChanged() override;
+  void TreeRepaint() override;
 
   TQuorTreeNodes *tree_ = nullptr;
   bool resetting_ = false;

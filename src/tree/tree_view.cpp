@@ -31,6 +31,7 @@ TQuorTreeView::TQuorTreeView(QWidget *parent) : QTreeView(parent), model_(new Tr
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
     if (TQuorTreeNode *n = model_->nodeForIndex(i)) n->Collapse(false);
   });
+  connect(model_, &TreeModel::repaintRequested, this, &TQuorTreeView::Invalidate);
   connect(model_, &QAbstractItemModel::modelReset, this, &TQuorTreeView::ApplyNodeExpansion);
 }
 

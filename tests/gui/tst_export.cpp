@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -91,13 +92,19 @@ ModalDriver::Step SaveAs(const QString &path, QString *proposed = nullptr,
   };
 }
 
+// Question step: a message dialog whose text holds textPart, answered "&Tak" or "&Nie".
 ModalDriver::Step Answer(const QString &textPart, bool yes) {
   return [=](QWidget *w) {
-    auto *box = qobject_cast<QMessageBox *>(w);
-    if (!box || !box->text().contains(textPart)) return false;
-    for (QAbstractButton *button : box->buttons())
-      if (button->text() == (yes ? "&Tak" : "&Nie")) button->click();
-    return true;
+    bool found = false;
+    for (QLabel *label : w->findChildren<QLabel *>())
+      found = found || label->text().contains(textPart);
+    if (!found) return false;
+    for (QPushButton *button : w->findChildren<QPushButton *>())
+      if (button->text() == (yes ? "&Tak" : "&Nie")) {
+        button->click();
+        return true;
+      }
+    return false;
   };
 }
 

@@ -1,5 +1,7 @@
 // The tree model and view over the node tree: Qt's model checks, the reset bracket, the
 // state image column and the link highlight as painted.
+#include "document/reader.h"
+#include "support/qt_text.h"
 #include "tree/icons.h"
 #include "tree/tree_model.h"
 #include "tree/tree_view.h"
@@ -52,6 +54,7 @@ class TreeModelTest : public QObject {
 private slots:
   void modelTester_data();
   void modelTester();
+  void modelTesterOnTheSample();
   void indexesFollowThePreOrderWalk();
   void bulkLoadResetsOnce();
   void linkHighlight_data();
@@ -88,6 +91,27 @@ void TreeModelTest::modelTester() {
   QCOMPARE(model.rowCount(), 0);
 }
 
+// The bundled sample read by the real reader, checked while it is read, expanded and
+// cleared.
+void TreeModelTest::modelTesterOnTheSample() {
+  Procedure proc;
+  TQuorTreeView view;
+  view.SetItems(&proc.Tree);
+  QAbstractItemModelTester tester(view.Model(),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const ReadResult r =
+      LoadProcedure(VELLORAN_TEST_DATA "/../../examples/sample.iep", nullptr, proc, nullptr);
+  QVERIFY(r.Ok());
+  QVERIFY(view.Model()->rowCount() > 0);
+  view.FullExpand();
+  int shown = 0;
+  for (QModelIndex i = view.Model()->index(0, 0); i.isValid(); i = view.indexBelow(i))
+    ++shown;
+  QCOMPARE(shown, proc.Tree.Count());
+  proc.Tree.Clear();
+  QCOMPARE(view.Model()->rowCount(), 0);
+}
+
 void TreeModelTest::indexesFollowThePreOrderWalk() {
   TQuorTreeNodes tree;
   Fill(tree, 2, 3);
@@ -100,7 +124,7 @@ void TreeModelTest::indexesFollowThePreOrderWalk() {
     QCOMPARE(model.nodeForIndex(idx), node);
     QCOMPARE(idx.data(TreeModel::AbsoluteIndexRole).toInt(), i);
     QCOMPARE(model.nodeForIndex(idx.parent()), node->Parent());
-    QCOMPARE(idx.data().toString(), Cp1250ToQString(node->DisplayText()));
+    QCOMPARE(idx.data().toString(), FromCp1250(node->DisplayText()));
     QVERIFY(!(model.flags(idx) & Qt::ItemIsEditable));
   }
   QCOMPARE(model.index(0, 0, model.index(0, 0)).data().toString(), QStringLiteral("child 0"));
