@@ -150,6 +150,15 @@ void TForm1::BuildControls() {
   TBDrkTV = button("TBDrkTV", ToolbarImage::Print, QStringLiteral("Drukuj drzewo/diagram/notatki"),
                    &TForm1::TBDrkTVClick);
   TBDrkTV->setShortcut(QKeySequence::Print);
+  AddPrintPreviewMenu(ToolBar1, TBDrkTV, [this] {
+    RunCommand([this] {
+      if (filePath_.isEmpty()) return;
+      QPrinter printer(QPrinter::HighResolution);
+      const QString title = StatusCaption(procedure_.Fields) + QStringLiteral(", wydruk: ") +
+                            FromCp1250(NowText());
+      ShowPrintPreview(printer, this, [&](QPrinter &p) { PrintActivePage(p, title); });
+    });
+  });
   ToolBar1->addSeparator();
   TBInfo =
       button("TBInfo", ToolbarImage::Info, QStringLiteral("O programie"), &TForm1::TBInfoClick);
