@@ -154,8 +154,8 @@ void TForm1::BuildControls() {
     RunCommand([this] {
       if (filePath_.isEmpty()) return;
       QPrinter printer(QPrinter::HighResolution);
-      const QString title = StatusCaption(procedure_.Fields) + QStringLiteral(", wydruk: ") +
-                            FromCp1250(NowText());
+      const QString title =
+          StatusCaption(procedure_.Fields) + QStringLiteral(", wydruk: ") + FromCp1250(NowText());
       ShowPrintPreview(printer, this, [&](QPrinter &p) { PrintActivePage(p, title); });
     });
   });
