@@ -6,6 +6,9 @@
 #include "print/printer_canvas.h"
 #include "print/recording_canvas.h"
 #include "support/cp1250.h"
+#include "support/datetime.h"
+#include "support/error_log.h"
+#include "support/qt_text.h"
 #include "tree/node_tree.h"
 
 #include <QApplication>
@@ -92,6 +95,8 @@ private slots:
   void cliPrintsSample_data();
   void cliPrintsSample();
   void previewFromThePrintButtonMenu();
+  void failuresReachDialogAndLog_data();
+  void failuresReachDialogAndLog();
 };
 
 // One node after a chain of plain ancestors: where its icons and its text go.
@@ -576,6 +581,52 @@ void TestPrint::previewFromThePrintButtonMenu() {
   QCOMPARE(printed, 0);
   print->trigger();
   QCOMPARE(printed, 1);
+}
+
+void TestPrint::failuresReachDialogAndLog_data() {
+  QTest::addColumn<bool>("diagram");
+  QTest::addColumn<int>("dialogs");
+  QTest::addColumn<QString>("logged");
+  QTest::newRow("tree: error dialog, then the log")
+      << false << 1 << QString("Błąd:\rPrinter out of paper");
+  QTest::newRow("diagram: the log only")
+      << true << 0 << QString("[1DZmMw2JziKL] Printer out of paper");
+}
+
+void TestPrint::failuresReachDialogAndLog() {
+  QFETCH(bool, diagram);
+  QFETCH(int, dialogs);
+  QFETCH(QString, logged);
+  QTemporaryDir dir;
+  SetErrorLogBase(dir.filePath("velloran").toStdString());
+  int shown = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget *w = QApplication::activeModalWidget()) {
+      ++shown;
+      w->close();
+    }
+  });
+  closer.start(20);
+
+  RecordingCanvas canvas(kPpi, kPpi, 4961, 6250);
+  canvas.FailAt(Op::StretchImage, 0, "Printer out of paper");
+  if (diagram) {
+    DiagramPrintSource d = Striped(100);
+    PrintDiagram(canvas, d, "T");
+  } else {
+    TQuorTreeNodes nodes;
+    nodes.AddChild(nullptr, "n");
+    PrintTree(canvas, Source(nodes), "T");
+  }
+  closer.stop();
+  QFile log(QString::fromStdString(ErrorLogFileName(NowDateTime())));
+  SetErrorLogBase("");
+  QCOMPARE(shown, dialogs);
+  QCOMPARE(canvas.Calls().back().op, Op::Abort);
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QString text = FromCp1250(log.readAll().toStdString());
+  QVERIFY2(text.contains("  " + logged), qPrintable(text));
 }
 
 QTEST_MAIN(TestPrint)
