@@ -1,6 +1,8 @@
 // Tree and diagram printing on a recording printer, and real pages through a PDF printer.
+#include "diagram/diagram_view.h"
 #include "dialogs/dialog_kit.h"
 #include "print/print.h"
+#include "print/print_common.h"
 #include "print/print_diagram.h"
 #include "print/print_tree.h"
 #include "print/printer_canvas.h"
@@ -19,6 +21,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -91,6 +94,7 @@ private slots:
   void diagramPageWidthTiesToEven();
   void diagramRendersFromTopLeft();
   void diagramShortPageGuard();
+  void diagramViewPrintsFromItsTopLeftCorner();
   void pdfPages();
   void cliPrintsSample_data();
   void cliPrintsSample();
@@ -389,6 +393,64 @@ void TestPrint::diagramShortPageGuard() {
   QCOMPARE(canvas.Calls().back().op, Op::Abort);
   QVERIFY(canvas.CallsOf(Op::EndDoc).empty());
   QVERIFY(canvas.Pages() <= 2);
+}
+
+namespace {
+
+TQuorTreeNode *Box(TQuorTreeNodes &tree, TQuorTreeNode *parent, const char *text, int left,
+                   int top) {
+  TQuorTreeNode *n = tree.AddChild(parent, text);
+  TPt &r = n->Record();
+  r.Set(2, "Sprawa");
+  r.Set(3, "KNN");
+  r.Set(10, "  ");
+  r.Set(27, std::to_string(left));
+  r.Set(28, std::to_string(top));
+  r.Set(29, "126");
+  r.Set(30, "27");
+  r.Set(31, "SB");
+  r.Set(32, "-1");
+  return n;
+}
+
+} // namespace
+
+// The real diagram view, scrolled away from its corner: the print starts at the
+// diagram's top-left corner, leaves out what lies beyond the page width (but not the part
+// of its connector within it), and the view is left at its top-left corner.
+void TestPrint::diagramViewPrintsFromItsTopLeftCorner() {
+  TQuorTreeNodes tree;
+  TQuorTreeNode *root = Box(tree, nullptr, "R", 20, 20);
+  Box(tree, root, "Far", 900, 60);
+  Box(tree, nullptr, "Low", 20, 1300);
+  DiagramView view;
+  view.resize(300, 200);
+  view.show();
+  view.rebuild(tree);
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  QVERIFY(view.verticalScrollBar()->value() > 0);
+
+  RecordingCanvas canvas(kPpi, kPpi, 4961, 7016); // A4 less margins at 600 ppi
+  DiagramPrintSource source = ViewerDiagramSource(view);
+  std::string report;
+  PrintDiagram(canvas, source, "T", Collect(report));
+  QCOMPARE(report, std::string());
+  QCOMPARE(view.horizontalScrollBar()->value(), 0);
+  QCOMPARE(view.verticalScrollBar()->value(), 0);
+
+  const auto strips = canvas.CallsOf(Op::StretchImage);
+  QCOMPARE(strips.size(), size_t(2));
+  const auto at = [&](const RecordingCanvas::Call &s, int x, int y) {
+    const qreal r = s.image.devicePixelRatio();
+    const int top = qRound(s.source.top() / r);
+    return s.image.pixelColor(qRound(x * r), qRound((y - top) * r));
+  };
+  const QColor silver(192, 192, 192);
+  QCOMPARE(at(strips[0], 30, 44), silver);             // R
+  QCOMPARE(at(strips[0], 700, 73), QColor(Qt::black)); // Far's connector, cut at the edge
+  QCOMPARE(strips[0].imageSize.width(), qRound(794 * kPrintBitmapPixelRatio));
+  QCOMPARE(at(strips[1], 30, 1324), silver); // Low, on the second page
 }
 
 namespace {
