@@ -9,10 +9,12 @@
 #include "tree/tree_view.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTextEdit>
 
+#include <cstdio>
 #include <memory>
 
 namespace velloran::cli {
@@ -54,6 +56,15 @@ int RunPrint(const std::vector<std::string> &argv) {
   const std::string *titleArg = args.Value("--title");
   const QString title =
       titleArg ? QString::fromStdString(*titleArg) : PrintTitle(proc.Fields.ProcedureName);
+
+  // The printer only says that it could not start; name the file and the reason instead.
+  QFile out(QString::fromStdString(*pdf));
+  if (!out.open(QIODevice::WriteOnly)) {
+    std::fprintf(stderr, "velloran-cli print: cannot write %s: %s\n", pdf->c_str(),
+                 out.errorString().toLocal8Bit().constData());
+    return kFailure;
+  }
+  out.close();
 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);

@@ -98,6 +98,8 @@ private slots:
   void pdfPages();
   void cliPrintsSample_data();
   void cliPrintsSample();
+  void cliFailures_data();
+  void cliFailures();
   void previewFromThePrintButtonMenu();
   void failuresReachDialogAndLog_data();
   void failuresReachDialogAndLog();
@@ -608,6 +610,29 @@ void TestPrint::cliPrintsSample() {
       last = text.indexOf(t);
     }
   }
+}
+
+void TestPrint::cliFailures_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("message");
+  const QString sample = VELLORAN_TEST_DATA "/../../examples/sample.iep";
+  QTest::newRow("no page") << QStringList{sample, "--pdf", "/tmp/x.pdf"} << 2 << "--page";
+  QTest::newRow("unknown page") << QStringList{sample, "--page", "tabela", "--pdf", "/tmp/x.pdf"}
+                                << 2 << "tree, diagram or notes";
+  QTest::newRow("no pdf") << QStringList{sample, "--page", "tree"} << 2 << "--pdf";
+  QTest::newRow("unwritable pdf") << QStringList{sample, "--page", "notes", "--pdf",
+                                                 "/nonexistent/dir/x.pdf"}
+                                  << 1 << "cannot write /nonexistent/dir/x.pdf";
+}
+
+void TestPrint::cliFailures() {
+  QFETCH(QStringList, args);
+  QFETCH(int, status);
+  QFETCH(QString, message);
+  const Run run = Cli(QStringList{"print"} + args);
+  QCOMPARE(run.status, status);
+  QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 // The print button keeps printing on a click; its menu opens the preview, which draws
