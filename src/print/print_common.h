@@ -16,6 +16,9 @@ namespace velloran {
 /// device pixels per screen pixel, so they stay sharp on paper; their geometry is
 /// still counted in screen pixels.
 constexpr qreal kPrintBitmapPixelRatio = 2.0;
+/// A diagram page bitmap that would take more than this many bytes at that ratio is
+/// drawn at screen resolution instead, so tall diagrams still fit in memory.
+constexpr qint64 kSharpDiagramBudget = qint64(512) << 20;
 
 /// Lines of a text, broken at CR, LF or CR LF; a last break adds no empty line.
 std::vector<std::string_view> SplitLines(std::string_view text);

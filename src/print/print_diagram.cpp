@@ -32,12 +32,16 @@ void PrintDiagramJob(PrinterCanvas &canvas, DiagramPrintSource &diagram, const Q
   const int width = RoundedQuotientEven(canvas.PageWidth(), screen, ppiX);
   const int height = std::max(0, diagram.surfaceHeight);
   const int stripHeight = RoundedQuotientEven(canvas.PageHeight(), screen, ppiY);
+  const qreal ratio =
+      qint64(width) * height * 4 * kPrintBitmapPixelRatio * kPrintBitmapPixelRatio <=
+              kSharpDiagramBudget
+          ? kPrintBitmapPixelRatio
+          : 1.0;
   QImage page;
   if (width > 0 && height > 0) {
-    page = QImage(qRound(width * kPrintBitmapPixelRatio), qRound(height * kPrintBitmapPixelRatio),
-                  QImage::Format_RGB32);
+    page = QImage(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
     if (page.isNull()) throw Error("Out of memory");
-    page.setDevicePixelRatio(kPrintBitmapPixelRatio);
+    page.setDevicePixelRatio(ratio);
     page.fill(Qt::white);
 
     if (diagram.resetScroll) diagram.resetScroll();
@@ -49,7 +53,7 @@ void PrintDiagramJob(PrinterCanvas &canvas, DiagramPrintSource &diagram, const Q
     diagram.resetScroll();
   }
 
-  const auto device = [](int v) { return qRound(v * kPrintBitmapPixelRatio); };
+  const auto device = [ratio](int v) { return qRound(v * ratio); };
   int y0 = 0;
   int margin = 2 * textHeight + 10;
   for (;;) {

@@ -290,6 +290,8 @@ void TestPrint::diagramStrips_data() {
   QTest::newRow("one row more") << 6250 << first + 1 << 2;
   QTest::newRow("three pages") << 6250 << first + 2 * (strip - 10) << 3;
   QTest::newRow("four pages, short last") << 6250 << first + 2 * (strip - 10) + 7 << 4;
+  // Too big for the sharper bitmap: drawn at screen resolution, cut all the same.
+  QTest::newRow("very tall") << 6250 << 50000 << 1 + (50000 - first + strip - 11) / (strip - 10);
   QTest::newRow("title leaves no room") << Y(2 * DiagramTextHeight() + 10) << 150 << 0;
   QTest::newRow("empty diagram") << 6250 << 0 << 1;
 }
@@ -320,8 +322,12 @@ void TestPrint::diagramStrips() {
   // below that page's margin.
   const auto strips = canvas.CallsOf(Op::StretchImage);
   int next = 0; // next screen row expected
+  const qreal sharp = kPrintBitmapPixelRatio;
+  const qreal expectedRatio =
+      qint64(794) * height * 4 * sharp * sharp <= kSharpDiagramBudget ? sharp : 1.0;
   for (const auto &s : strips) {
     const qreal ratio = s.image.devicePixelRatio();
+    QCOMPARE(ratio, expectedRatio);
     QCOMPARE(s.source.x(), 0);
     QCOMPARE(s.source.width(), s.imageSize.width());
     QCOMPARE(s.source.top(), qRound(next * ratio));
