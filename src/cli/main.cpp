@@ -16,6 +16,10 @@ const Command kCommands[] = {
     {"notes", "notes FILE [--text|--html|--raw] [--password P]", RunNotes},
     {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
      RunPrint},
+    {"export",
+     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
+     RunExport},
 };
 
 void PrintUsage() {
