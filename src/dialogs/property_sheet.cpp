@@ -46,6 +46,11 @@ void TFormRapDlg::SetGrid(TQuorValueListEditor *grid) {
 
 void TFormRapDlg::reject() { done(2); }
 
+void TFormRapDlg::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return;
+  QDialog::keyPressEvent(event);
+}
+
 bool TFormRapDlg::eventFilter(QObject *watched, QEvent *event) {
   if (watched == grid_ && event->type() == QEvent::KeyPress)
     return VLEKeyPress(static_cast<QKeyEvent *>(event));
@@ -63,8 +68,6 @@ bool TFormRapDlg::eventFilter(QObject *watched, QEvent *event) {
 
 bool TFormRapDlg::VLEKeyPress(QKeyEvent *event) {
   const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-    return true; // the sheet has no cancel button: Esc does not close it
   if (mods != Qt::ControlModifier) return false;
   if (event->key() == Qt::Key_F) {
     if (AskSearchText()) SearchGrid();
@@ -131,7 +134,8 @@ void TFormRapDlg::LSaveClick() {
   rows.push_back({header(0), header(1)});
   for (int row = 0; row < grid_->rowCount(); ++row)
     rows.push_back({ToCp1250(CellText(grid_, row, 0)), ToCp1250(CellText(grid_, row, 1))});
-  ExportGrid(this, rows, ToCp1250(windowTitle()));
+  // The widths as shown size the columns of a PDF report.
+  ExportGrid(this, rows, ToCp1250(windowTitle()), {grid_->columnWidth(0), grid_->columnWidth(1)});
 }
 
 namespace {

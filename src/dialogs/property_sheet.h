@@ -44,11 +44,12 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  /// The sheet has no cancel button, so Esc does not close it.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   bool AskSearchText();
 
-  TProps *rowFlags_ = nullptr; // row flags are never used in the viewer
   TQuorValueListEditor *grid_ = nullptr;
 };
 

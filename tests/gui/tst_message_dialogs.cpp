@@ -5,19 +5,23 @@
 #include "dialogs/message_dialog.h"
 #include "dialogs/notice.h"
 #include "dialogs/prompts.h"
+#include "support/datetime.h"
 #include "support/error.h"
+#include "support/error_log.h"
 #include "support/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,17 +67,7 @@ QPoint CentreOf(QWidget *w) { return w->mapToGlobal(QPoint(w->width() / 2, w->he
 
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
-// Error log entries, each marked when a dialog was still open as it was written.
-std::vector<std::string> logged;
-
 } // namespace
-
-// The error log belongs to the support library; here its entries are recorded.
-namespace velloran {
-__attribute__((weak)) void AppendToErrorLog(const std::string &message) {
-  logged.push_back(message + (QApplication::activeModalWidget() ? " (dialog open)" : ""));
-}
-} // namespace velloran
 
 class TestMessageDialogs : public QObject {
   Q_OBJECT
@@ -220,12 +214,15 @@ void TestMessageDialogs::copyWithCtrlC() {
   auto form = CreateMessageDialog("Plik jest zajęty", TMsgDlgType::Warning, MsgButtons({mbOK}));
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  // The keys reach the focused button first; the dialog sees them all the same.
+  QWidget *focused = form->focusWidget();
+  QVERIFY(qobject_cast<QPushButton *>(focused));
   QGuiApplication::clipboard()->clear();
-  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
   const int beeps = DefaultBeepCount();
-  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
   const QString divider = QString(27, '-') + "\r\n";
   QCOMPARE(QGuiApplication::clipboard()->text(), divider + "Uwaga\r\n" + divider +
                                                      "Plik jest zajęty\r\n" + divider +
@@ -316,7 +313,8 @@ void TestMessageDialogs::commandHandler() {
   QVERIFY(!ranOn);
   QVERIFY(shown.isEmpty());
 
-  logged.clear();
+  QTemporaryDir logDir;
+  SetErrorLogBase(logDir.filePath("velloran").toStdString());
   record();
   QVERIFY(!RunCommand([] { throw Error("Brak dost\xEApu do pliku"); }));
   QCOMPARE(shown, QStringList{"Błąd|Brak dostępu do pliku"});
@@ -324,8 +322,14 @@ void TestMessageDialogs::commandHandler() {
   record();
   QVERIFY(!RunCommand([] { throw std::runtime_error("disk full"); }));
   QCOMPARE(shown.last(), "Błąd|disk full");
-  // Logged in the code page of the log file, after the dialog was closed.
-  QVERIFY(logged == std::vector<std::string>({"Brak dost\xEApu do pliku", "disk full"}));
+  // Both logged, in the log's code page.
+  QFile log(QString::fromStdString(ErrorLogFileName(NowDateTime())));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = log.readAll().split('\n');
+  SetErrorLogBase("");
+  QCOMPARE(lines.size(), 3);
+  QVERIFY(lines[0].endsWith("  Brak dost\xEApu do pliku\r"));
+  QVERIFY(lines[1].endsWith("  disk full\r"));
 
   QVERIFY(RunCommand([] {}));
 }
@@ -508,6 +512,22 @@ void TestMessageDialogs::screenshot() {
   question->show();
   QVERIFY(QTest::qWaitForWindowExposed(question.get()));
   QVERIFY(question->grab().save(QDir::tempPath() + "/velloran_question_dialog.png"));
+  bool saved = false;
+  WhenModal(IsPrompt, [&saved](QWidget *w) {
+    QTest::keyClicks(w->findChild<QLineEdit *>("Edit"), "tajne");
+    saved = w->grab().save(QDir::tempPath() + "/velloran_password_prompt.png");
+    ButtonCaptioned(w, "Anuluj")->click();
+  });
+  AskPassword("Podaj hasło do otwarcia tej procedury", "Hasło:", "");
+  QVERIFY(saved);
+  QTimer::singleShot(100, [&saved] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName() == "Notice" && w->isVisible())
+        saved = w->grab().save(QDir::tempPath() + "/velloran_notice.png");
+  });
+  saved = false;
+  ShowDoneNotice();
+  QVERIFY(saved);
 }
 
 QTEST_MAIN(TestMessageDialogs)

@@ -5,7 +5,6 @@
 #include "dialogs/property_sheet.h"
 #include "document/metrics.h"
 #include "document/reader.h"
-#include "export/export_grid.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 #include "support/qt_text.h"
@@ -17,7 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -28,13 +29,6 @@
 using namespace velloran;
 
 namespace {
-
-// What the table export was last handed by "Zapisz ...".
-struct ExportCall {
-  int calls = 0;
-  std::vector<std::vector<std::string>> rows;
-  std::string title;
-} exported;
 
 // Runs act on the first modal dialog that match accepts. Gives up (closing whatever is
 // modal) after five seconds so that a failure cannot hang the run.
@@ -113,16 +107,6 @@ QString CurrentCell(QTableWidget *grid) {
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
 } // namespace
-
-namespace velloran {
-// The table export is linked in by the program; here the sheet's hand-over is recorded.
-__attribute__((weak)) void ExportGrid(QWidget *, const std::vector<std::vector<std::string>> &rows,
-                                      const std::string &title) {
-  ++exported.calls;
-  exported.rows = rows;
-  exported.title = title;
-}
-} // namespace velloran
 
 class TestPropertySheet : public QObject {
   Q_OBJECT
@@ -446,18 +430,33 @@ void TestPropertySheet::copyToClipboard() {
   QVERIFY(stillOpen);
 }
 
+// "Zapisz ..." opens the table export's chooser over the sheet with the sheet's columns;
+// copying to the clipboard from there shows that the rows and the title went along.
 void TestPropertySheet::saveHandsGridToExport() {
-  exported = {};
-  WithSheet(Props({{"Nazwa", "Zgoda"}, {"Typ", "Sprawa"}, {"Pusta", ""}}),
-            "Metryka składnika procedury", [](TFormRapDlg *d) {
+  QStringList columns;
+  bool overSheet = false;
+  QGuiApplication::clipboard()->clear();
+  WithSheet(Props({{"Nazwa", "Zgoda zarządu"}, {"Typ", "Sprawa"}, {"Pusta", ""}}),
+            "Metryka składnika procedury", [&](TFormRapDlg *d) {
+              WhenModal([](QWidget *w) { return w->objectName() == "ChooseColumns"; },
+                        [&](QWidget *w) {
+                          overSheet = w->parentWidget() == d;
+                          auto *list = w->findChild<QListWidget *>();
+                          for (int i = 0; i < list->count(); ++i)
+                            columns << list->item(i)->text();
+                          w->findChild<QRadioButton *>("CLIPB")->setChecked(true);
+                          w->findChild<QPushButton *>("OK")->click();
+                        });
               auto *link = d->findChild<QLabel *>("LSave");
               QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
             });
-  QCOMPARE(exported.calls, 1);
-  const std::vector<std::vector<std::string>> expected = {
-      {"Cecha", Utf8ToCp1250("Wartość")}, {"Nazwa", "Zgoda"}, {"Typ", "Sprawa"}, {"Pusta", ""}};
-  QVERIFY(exported.rows == expected);
-  QCOMPARE(exported.title, Utf8ToCp1250("Metryka składnika procedury"));
+  QCOMPARE(columns, QStringList({"Cecha", "Wartość"}));
+  QVERIFY(overSheet);
+  const QString copied = QGuiApplication::clipboard()->text();
+  QVERIFY2(copied.contains("Metryka składnika procedury"), qPrintable(copied));
+  QVERIFY2(copied.contains("Zgoda zarządu") && copied.contains("Sprawa") &&
+               copied.contains("Pusta"),
+           qPrintable(copied));
 }
 
 QTEST_MAIN(TestPropertySheet)
