@@ -44,6 +44,23 @@ TEST_P(TreeTextLoad, Loads) {
   }
 }
 
+// The same text fed one byte at a time, as the reader feeds inflated pieces.
+TEST_P(TreeTextLoad, LoadsInPieces) {
+  const LoadCase &c = GetParam();
+  TQuorTreeNodes items;
+  std::string error;
+  try {
+    TreeTextLoader loader(items);
+    for (char ch : c.text)
+      loader.Feed(std::string_view(&ch, 1));
+    loader.Finish();
+  } catch (const Error &e) {
+    error = e.what();
+  }
+  EXPECT_EQ(c.fails ? error : Dump(items), c.expected);
+  EXPECT_EQ(items.UpdateDepth(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TreeTextLoad,
     ::testing::Values(LoadCase{"Empty", "", ""},
