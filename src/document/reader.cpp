@@ -19,6 +19,9 @@ namespace velloran {
 namespace {
 
 constexpr std::string_view kHeaderMarker = "1TErMQptRGuG";
+// Tree text compresses so well that a small file could otherwise ask for many
+// gigabytes of nodes; real procedures stay far below the bound.
+constexpr int kMaxItems = kMaxProcedureItems;
 
 // A read position over [pos, end) of the input. Small reads (counts, short fields) go
 // through a buffer; large blocks are read straight into their string; skipped blocks
@@ -143,6 +146,7 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt) {
   // the nodes made before it.
   {
     TreeTextLoader loader(out.Tree);
+    loader.SetLimit(kMaxItems);
     bool badLine = false;
     size_t fed = 0;
     auto source = [&](char *buffer, size_t capacity) {

@@ -84,6 +84,9 @@ struct ReadResult {
 std::string PasswordCaption();
 std::string PasswordLabel();
 
+/// The most items a procedure may have; a larger tree is a format error.
+inline constexpr int kMaxProcedureItems = 1000000;
+
 /// Reads the procedure at [start, start + length) of `input` into `out`, whose tree the
 /// caller has cleared. Set out.DokWTokuBezTerminu beforehand to the value a plain-name
 /// header should keep. After a failure, what was read stays (see ReadResult) and the
