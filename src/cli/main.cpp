@@ -12,6 +12,7 @@ namespace {
 const Command kCommands[] = {
     {"info", "info FILE [--json] [--password P]", RunInfo},
     {"tree", "tree FILE [--json] [--password P]", RunTree},
+    {"diagram", "diagram FILE [--json] [--password P]", RunDiagram},
 };
 
 void PrintUsage() {
