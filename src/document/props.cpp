@@ -3,23 +3,13 @@
 
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "support/text.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace velloran {
 namespace {
-
-// Names lose leading and trailing blanks and control characters (codes up to 32);
-// bytes above 127 are letters of the code page and always stay.
-std::string_view TrimControls(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-    --e;
-  return s.substr(b, e - b);
-}
 
 [[noreturn]] void ThrowReadError() { throw Error("Stream read error"); }
 
@@ -70,7 +60,7 @@ std::string TProps::GetValue(std::string_view name) const {
 }
 
 void TProps::Add(std::string_view name, std::string_view value) {
-  const std::string_view trimmed = TrimControls(name);
+  const std::string_view trimmed = TrimBlanks(name);
   if (trimmed.empty()) return;
   const int i = IndexOf(trimmed);
   if (i >= 0) {

@@ -60,6 +60,8 @@ TEST(TProps, LaterAddKeepsPositionAndFirstName) {
   EXPECT_EQ(PairsOf(p), (Pairs{{"a", "2"}, {"b", ""}}));
 }
 
+namespace {
+
 struct LineCase {
   const char *name;
   std::string line;
@@ -67,6 +69,8 @@ struct LineCase {
 };
 
 class TPropsAddLine : public ::testing::TestWithParam<LineCase> {};
+
+} // namespace
 
 TEST_P(TPropsAddLine, Parses) {
   TProps p;
@@ -121,6 +125,8 @@ TEST(TProps, BinaryFormRoundTrip) {
   EXPECT_EQ(PairsOf(q), PairsOf(p));
 }
 
+namespace {
+
 struct BinaryCase {
   const char *name;
   std::string bytes;
@@ -129,6 +135,8 @@ struct BinaryCase {
 };
 
 class TPropsBinary : public ::testing::TestWithParam<BinaryCase> {};
+
+} // namespace
 
 TEST_P(TPropsBinary, Loads) {
   const BinaryCase &c = GetParam();
@@ -167,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+
 struct CompactCase {
   const char *name;
   Pairs before;
@@ -174,6 +184,8 @@ struct CompactCase {
 };
 
 class TPropsCompact : public ::testing::TestWithParam<CompactCase> {};
+
+} // namespace
 
 TEST_P(TPropsCompact, FillsHolesFromTheEnd) {
   TProps p;

@@ -1,0 +1,63 @@
+#include "support/error_log.h"
+
+#include "support/datetime.h"
+#include "support/files.h"
+#include "support/settings.h"
+#include "support/streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velloran {
+namespace {
+
+constexpr size_t kLongMessage = 1024;
+
+std::string &BaseSlot() {
+  static std::string base;
+  return base;
+}
+
+std::string ComputeBase() {
+  const std::string exe = ExecutablePath();
+  const std::string stem = ExecutableStem(exe);
+  std::string folder = exe.substr(0, exe.size() - FileNamePart(exe).size());
+  // Installed programs sit in folders the user cannot write; the log then goes with
+  // the rest of the program's per-user data.
+  if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) {
+    if (!DataFolder().empty()) folder = DataFolder();
+  }
+  return folder + stem;
+}
+
+} // namespace
+
+std::string ErrorLogBase() {
+  if (BaseSlot().empty()) BaseSlot() = ComputeBase();
+  return BaseSlot();
+}
+
+void SetErrorLogBase(std::string base) { BaseSlot() = std::move(base); }
+
+std::string ErrorLogFileName(double now) {
+  return ErrorLogBase() + DateTimeToText("M", "y", now) + ".log";
+}
+
+void AppendToErrorLog(std::string_view message) {
+  if (message.empty()) return;
+  const std::string logName = ErrorLogFileName(NowDateTime());
+  if (message.size() > kLongMessage) {
+    std::string own = logName;
+    own.insert(own.size() - 4, NewUniqueName());
+    StringToFile(message, own);
+    return;
+  }
+  const std::string line = NowText() + "  " + std::string(message) + "\r\n";
+  // One write on an O_APPEND descriptor keeps lines whole even with two writers.
+  const int fd = ::open(logName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+  ::close(fd);
+}
+
+} // namespace velloran

@@ -1,0 +1,22 @@
+// Whole-stream and whole-file byte transfers.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace velloran {
+
+/// Every byte of the stream, read from its start.
+std::string StreamToString(std::istream &stream);
+/// Every byte of the file. Throws Error('Cannot open file "<path>". <cause>').
+std::string FileToString(const std::filesystem::path &path);
+/// Writes the bytes at the stream's current position.
+void StringToStream(std::string_view text, std::ostream &stream);
+/// Creates or empties the file and writes the bytes; empty text leaves an empty file.
+/// Throws Error('Cannot create file "<path>". <cause>').
+void StringToFile(std::string_view text, const std::filesystem::path &path);
+
+} // namespace velloran
