@@ -210,9 +210,13 @@ void DiagramView::rebuild(const TQuorTreeNodes &tree) {
     captions_.reserve(static_cast<size_t>(diagram_.Count()));
     for (const TPX &e : diagram_.Elements())
       captions_.push_back(FromCp1250(e.caption));
+    // The old position is restored once the scroll range has followed the new surface:
+    // at once when the surface keeps its size or is on screen (its resize reaches the
+    // scroll area before it returns), else when it is next resized.
     pendingScroll_ = scroll;
+    const QSize before = surface_->size();
     fitSurface();
-    applyPendingScroll();
+    if (surface_->size() == before || surface_->isVisible()) applyPendingScroll();
     surface_->update();
   };
   try {
@@ -246,13 +250,9 @@ void DiagramView::fitSurface() {
 
 void DiagramView::applyPendingScroll() {
   if (!pendingScroll_) return;
-  QScrollBar *h = horizontalScrollBar(), *v = verticalScrollBar();
-  h->setValue(pendingScroll_->x());
-  v->setValue(pendingScroll_->y());
-  // Until the scroll range has caught up with the new surface the old position may not
-  // fit yet; keep it for the next resize.
-  if (h->value() == pendingScroll_->x() && v->value() == pendingScroll_->y())
-    pendingScroll_.reset();
+  horizontalScrollBar()->setValue(pendingScroll_->x());
+  verticalScrollBar()->setValue(pendingScroll_->y());
+  pendingScroll_.reset();
 }
 
 void DiagramView::resizeEvent(QResizeEvent *event) {
@@ -263,7 +263,6 @@ void DiagramView::resizeEvent(QResizeEvent *event) {
 void DiagramView::showEvent(QShowEvent *event) {
   QScrollArea::showEvent(event);
   fitSurface();
-  applyPendingScroll();
 }
 
 void DiagramView::paintDiagram(QPainter &painter, const QRect &region) {

@@ -255,6 +255,13 @@ void TestDiagram::rebuildKeepsScrollAndDropsSelection() {
   QCOMPARE(view.verticalScrollBar()->value(), 700);
   QCOMPARE(view.selectedElement(), nullptr);
   QCOMPARE(view.diagram().Count(), 60);
+
+  // Rebuilt while hidden with a taller diagram, the view still comes back where it was.
+  view.hide();
+  Fill(tree, {{"later", -1, 12, 12 + 36 * 80}});
+  view.rebuild(tree);
+  view.show();
+  QCOMPARE(view.verticalScrollBar()->value(), 700);
 }
 
 void TestDiagram::commandLineListsTheElementsAsBuilt() {
