@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -88,6 +90,7 @@ private:
 
 struct SafeNameCase {
   const char *name;
+  friend void PrintTo(const SafeNameCase &c, std::ostream *os) { *os << c.name; }
   std::string text;
   std::string expected;
 };
