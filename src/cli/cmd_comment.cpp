@@ -3,8 +3,8 @@
 // as stored (--raw, converted to UTF-8).
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "document/blobs.h"
 #include "support/cp1250.h"
-#include "support/error.h"
 #include "support/rich_text.h"
 
 #include <QGuiApplication>
@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace velloran::cli {
@@ -27,27 +26,6 @@ Mode ModeOf(const Args &args) {
   if (args.Has("--html")) return Mode::Html;
   if (args.Has("--raw")) return Mode::Raw;
   return Mode::Text;
-}
-
-// The comment block at an absolute file offset: a little-endian 32-bit count and the bytes.
-// (A shared blob reader does not exist yet; this one reads exactly what the pane reads.)
-std::string ReadCommentBlock(const std::string &path, uint64_t position) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot open " + path);
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<uint64_t>(in.tellg());
-  if (position > size || size - position < 4) throw Error("comment block: read past end");
-  in.seekg(static_cast<std::streamoff>(position));
-  unsigned char count[4];
-  in.read(reinterpret_cast<char *>(count), 4);
-  const int32_t n = static_cast<int32_t>(uint32_t(count[0]) | uint32_t(count[1]) << 8 |
-                                         uint32_t(count[2]) << 16 | uint32_t(count[3]) << 24);
-  if (n < 0) throw Error("comment block: negative count");
-  if (static_cast<uint64_t>(n) > size - position - 4) throw Error("comment block: count past end");
-  std::string bytes(static_cast<size_t>(n), '\0');
-  in.read(bytes.data(), n);
-  if (!in) throw Error("comment block: read past end");
-  return bytes;
 }
 
 // Rendering needs a QGuiApplication; a terminal has no display, so the offscreen platform
@@ -99,7 +77,7 @@ int RunComment(const std::vector<std::string> &argv) {
   if (!OpenProcedure(args.positional[0], args, proc)) return kFailure;
   const std::string position(proc.Tree.NodeAt(index)->Record().Get(26));
   // No comment block: the pane stays empty.
-  uint64_t offset = 0;
+  int64_t offset = 0;
   const auto [pend, pec] =
       std::from_chars(position.data(), position.data() + position.size(), offset);
   if (position.empty() || pec != std::errc() || pend != position.data() + position.size() ||

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <array>
+#include <unordered_set>
+
 namespace velloran {
 namespace {
 
@@ -58,17 +61,69 @@ void OutlineRoundRect(QPainter &p, const QRect &r, const QPen &pen) {
   p.drawLine(x0, y1 - 1, x0, y0 + 1);
 }
 
-void FillBlock(QPainter &p, const PixelBlock &b, const QColor &c) {
-  p.fillRect(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)), c);
-}
+// Draws the connectors and arrowheads of one paint, clipped to the painted region.
+// Long connectors reach far beyond a viewport (in a flat group every child's line runs up
+// to the group), so each leg is cut to the region before it is drawn, and a leg that
+// repeats one already drawn in the same colour, with nothing painted since, is skipped:
+// the pixels would be the same.
+class ConnectorPainter {
+public:
+  ConnectorPainter(QPainter &p, const QRect &region)
+      : p_(p), left_(region.left() - 1), top_(region.top() - 1), right_(region.right() + 1),
+        bottom_(region.bottom() + 1) {}
 
-void DrawRoute(QPainter &p, const std::vector<DiagramPoint> &route) {
-  QPolygon poly;
-  poly.reserve(static_cast<qsizetype>(route.size()));
-  for (const DiagramPoint &pt : route)
-    poly << QPoint(pt.x, pt.y);
-  p.drawPolyline(poly);
-}
+  void Route(const std::vector<DiagramPoint> &route, const QColor &colour) {
+    if (colour != colour_) {
+      drawn_.clear();
+      colour_ = colour;
+      p_.setPen(QPen(colour, 0));
+    }
+    for (size_t k = 1; k < route.size(); ++k)
+      Leg(route[k - 1], route[k]);
+  }
+
+  void Fill(const QRect &r, const QColor &colour) {
+    if (r.right() < left_ || r.left() > right_ || r.bottom() < top_ || r.top() > bottom_) return;
+    p_.fillRect(r, colour);
+    drawn_.clear();
+  }
+
+  void Block(const PixelBlock &b, const QColor &colour) {
+    Fill(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)), colour);
+  }
+
+private:
+  void Leg(DiagramPoint a, DiagramPoint b) {
+    if (a.x != b.x && a.y != b.y) { // routes are orthogonal; draw anything else whole
+      p_.drawLine(a.x, a.y, b.x, b.y);
+      drawn_.clear();
+      return;
+    }
+    int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    int y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    if (x1 < left_ || x0 > right_ || y1 < top_ || y0 > bottom_) return;
+    x0 = std::max(x0, left_);
+    x1 = std::min(x1, right_);
+    y0 = std::max(y0, top_);
+    y1 = std::min(y1, bottom_);
+    if (!drawn_.insert({x0, y0, x1, y1}).second) return;
+    p_.drawLine(x0, y0, x1, y1);
+  }
+
+  struct LegHash {
+    size_t operator()(const std::array<int, 4> &k) const {
+      size_t h = 0;
+      for (int v : k)
+        h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+      return h;
+    }
+  };
+
+  QPainter &p_;
+  int left_, top_, right_, bottom_;
+  QColor colour_;
+  std::unordered_set<std::array<int, 4>, LegHash> drawn_;
+};
 
 // Green when the pair's finished marker is set, red when only the begun one is.
 QColor StageColour(const TPt &rec, int begun, int finished) {
@@ -155,9 +210,13 @@ void DiagramView::rebuild(const TQuorTreeNodes &tree) {
     captions_.reserve(static_cast<size_t>(diagram_.Count()));
     for (const TPX &e : diagram_.Elements())
       captions_.push_back(FromCp1250(e.caption));
+    // The old position is restored once the scroll range has followed the new surface:
+    // at once when the surface keeps its size or is on screen (its resize reaches the
+    // scroll area before it returns), else when it is next resized.
     pendingScroll_ = scroll;
+    const QSize before = surface_->size();
     fitSurface();
-    applyPendingScroll();
+    if (surface_->size() == before || surface_->isVisible()) applyPendingScroll();
     surface_->update();
   };
   try {
@@ -191,13 +250,9 @@ void DiagramView::fitSurface() {
 
 void DiagramView::applyPendingScroll() {
   if (!pendingScroll_) return;
-  QScrollBar *h = horizontalScrollBar(), *v = verticalScrollBar();
-  h->setValue(pendingScroll_->x());
-  v->setValue(pendingScroll_->y());
-  // Until the scroll range has caught up with the new surface the old position may not
-  // fit yet; keep it for the next resize.
-  if (h->value() == pendingScroll_->x() && v->value() == pendingScroll_->y())
-    pendingScroll_.reset();
+  horizontalScrollBar()->setValue(pendingScroll_->x());
+  verticalScrollBar()->setValue(pendingScroll_->y());
+  pendingScroll_.reset();
 }
 
 void DiagramView::resizeEvent(QResizeEvent *event) {
@@ -208,7 +263,6 @@ void DiagramView::resizeEvent(QResizeEvent *event) {
 void DiagramView::showEvent(QShowEvent *event) {
   QScrollArea::showEvent(event);
   fitSurface();
-  applyPendingScroll();
 }
 
 void DiagramView::paintDiagram(QPainter &painter, const QRect &region) {
@@ -223,36 +277,37 @@ void DiagramView::drawConnectors(QPainter &p, const QRect &region) {
   p.setRenderHint(QPainter::Antialiasing, false);
   std::vector<int> hits;
   diagram_.ConnectorsIn(ToDiagramRect(region), hits);
-  const QPen black(kBlack, 0);
-  const QPen blue(kBlue, 0);
+  ConnectorPainter cp(p, region);
   for (int i : hits) {
     const TPX &e = diagram_.Element(i);
     if (e.dragging) continue;
     const DiagramBox box = e.Box();
-    if (diagram_.Shadows() && e.record->Get(10) != "0") {
-      FillRoundRect(p, QRect(e.left + kShadowOffset, e.top + kShadowOffset, e.width, e.height),
-                    kSilver);
+    const QRect shadow(e.left + kShadowOffset, e.top + kShadowOffset, e.width, e.height);
+    if (diagram_.Shadows() && shadow.intersects(region) && e.record->Get(10) != "0") {
+      {
+        // A rounded rectangle with 2 x 2 corners, as two overlapping bars.
+        cp.Fill(shadow.adjusted(1, 0, -1, 0), kSilver);
+        cp.Fill(shadow.adjusted(0, 1, 0, -1), kSilver);
+      }
     }
     const int parent = diagram_.ResolveParent(i);
     if (parent >= 0) {
       const DiagramBox pbox = diagram_.Element(parent).Box();
       const auto route = ConnectorRoute(box, pbox, e.connection);
       if (!route.empty()) {
-        p.setPen(black);
-        DrawRoute(p, route);
+        cp.Route(route, kBlack);
         const Arrowhead a = ChooseArrowhead(box, pbox, e.connection);
         if (a.side != ArrowSide::None)
           for (const PixelBlock &b : ArrowheadBlocks(box, a.side, a.at))
-            FillBlock(p, b, kBlack);
+            cp.Block(b, kBlack);
       }
     }
     const int target = diagram_.DocumentLinkTarget(i);
     if (target >= 0) {
       const DiagramBox tbox = diagram_.Element(target).Box();
-      p.setPen(blue);
-      DrawRoute(p, DocumentLinkRoute(box, tbox));
+      cp.Route(DocumentLinkRoute(box, tbox), kBlue);
       for (const PixelBlock &b : DocumentLinkArrowhead(box, tbox))
-        FillBlock(p, b, kBlue);
+        cp.Block(b, kBlue);
     }
   }
   p.restore();

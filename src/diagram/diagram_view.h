@@ -20,6 +20,12 @@ class TQuorTreeNodes;
 class DiagramSurface;
 
 /// The diagram on screen: the controller `TDiagram`, its scroll view and drawing surface.
+///
+/// The main window makes one on the "Diagram" page, gives it `ItemPixmap` as icon
+/// provider, calls rebuild() with its tree every time the page is shown (a failure is an
+/// ordinary command error) and takes the current item from selectedElement(). Printing
+/// scrolls it to the top-left corner, makes a bitmap of surfaceSize() (or page-wide) and
+/// calls paintDiagram() on it: connectors first, then every element's own painting.
 class DiagramView : public QScrollArea {
   Q_OBJECT
 public:

@@ -92,16 +92,19 @@ Arrowhead ChooseArrowhead(const DiagramBox &child, const DiagramBox &parent,
 }
 
 std::array<PixelBlock, 2> ArrowheadBlocks(const DiagramBox &box, ArrowSide side, int at) {
-  const int L = box.left, T = box.top, R = box.Right(), B = box.Bottom();
+  const long long L = box.left, T = box.top, R = box.Right(), B = box.Bottom(), a = at;
+  auto block = [](long long l, long long t, long long r, long long b) {
+    return PixelBlock{Wrap(l), Wrap(t), Wrap(r), Wrap(b)};
+  };
   switch (side) {
   case ArrowSide::Left:
-    return {{{L - 5, at - 2, L - 4, at + 2}, {L - 3, at - 1, L - 2, at + 1}}};
+    return {block(L - 5, a - 2, L - 4, a + 2), block(L - 3, a - 1, L - 2, a + 1)};
   case ArrowSide::Right:
-    return {{{R + 4, at - 2, R + 5, at + 2}, {R + 2, at - 1, R + 3, at + 1}}};
+    return {block(R + 4, a - 2, R + 5, a + 2), block(R + 2, a - 1, R + 3, a + 1)};
   case ArrowSide::Top:
-    return {{{at - 2, T - 5, at + 2, T - 4}, {at - 1, T - 3, at + 1, T - 2}}};
+    return {block(a - 2, T - 5, a + 2, T - 4), block(a - 1, T - 3, a + 1, T - 2)};
   case ArrowSide::Bottom:
-    return {{{at - 2, B + 3, at + 2, B + 4}, {at - 1, B + 1, at + 1, B + 2}}};
+    return {block(a - 2, B + 3, a + 2, B + 4), block(a - 1, B + 1, a + 1, B + 2)};
   case ArrowSide::None:
     break;
   }

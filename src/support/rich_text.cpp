@@ -151,6 +151,24 @@ private:
       f.setLineHeight(Pixels(-sl), QTextBlockFormat::FixedHeight);
     else if (sl > 0)
       f.setLineHeight(Pixels(sl), QTextBlockFormat::MinimumHeight);
+    // Word processors stop a hanging indent's first tab at the indent itself.
+    std::vector<rtf::ParaFormat::Tab> stops = p.format.tabs;
+    if (p.format.firstIndent < 0 && p.format.leftIndent > 0 && !p.list.present)
+      stops.push_back({p.format.leftIndent, rtf::ParaFormat::TabKind::Left});
+    std::sort(stops.begin(), stops.end(),
+              [](const auto &a, const auto &b) { return a.position < b.position; });
+    // RTF measures tab stops from the page margin, Qt from where the first line starts.
+    const int lineStart = p.format.leftIndent + p.format.firstIndent;
+    QList<QTextOption::Tab> tabs;
+    for (const auto &stop : stops) {
+      if (stop.position <= lineStart) continue;
+      QTextOption::TabType type = QTextOption::LeftTab;
+      if (stop.kind == rtf::ParaFormat::TabKind::Right) type = QTextOption::RightTab;
+      if (stop.kind == rtf::ParaFormat::TabKind::Center) type = QTextOption::CenterTab;
+      if (stop.kind == rtf::ParaFormat::TabKind::Decimal) type = QTextOption::DelimiterTab;
+      tabs.append(QTextOption::Tab(Pixels(stop.position - lineStart), type, QLatin1Char('.')));
+    }
+    if (!tabs.isEmpty()) f.setTabPositions(tabs);
     if (p.list.present) {
       // The list's own indent holds the mark; the paragraph keeps what lies beyond it.
       const qreal listIndent = doc_->indentWidth() * (p.list.level + 1);

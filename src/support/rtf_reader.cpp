@@ -238,6 +238,10 @@ enum class Kw {
   Itap,
   Ls,
   Ilvl,
+  Tx,
+  Tqr,
+  Tqc,
+  Tqdec,
   // old-style lists
   PnLvlBlt,
   PnLvlBody,
@@ -401,6 +405,11 @@ const std::unordered_map<std::string_view, Kw> &Keywords() {
       {"sa", Kw::Sa},
       {"sl", Kw::Sl},
       {"slmult", Kw::SlMult},
+      {"tx", Kw::Tx},
+      {"tb", Kw::Tx},
+      {"tqr", Kw::Tqr},
+      {"tqc", Kw::Tqc},
+      {"tqdec", Kw::Tqdec},
       {"intbl", Kw::InTbl},
       {"itap", Kw::Itap},
       {"ls", Kw::Ls},
@@ -998,6 +1007,19 @@ private:
     case Kw::SlMult:
       s.para.lineMultiple = on;
       break;
+    case Kw::Tqr:
+      tabKind_ = ParaFormat::TabKind::Right;
+      break;
+    case Kw::Tqc:
+      tabKind_ = ParaFormat::TabKind::Center;
+      break;
+    case Kw::Tqdec:
+      tabKind_ = ParaFormat::TabKind::Decimal;
+      break;
+    case Kw::Tx:
+      if (s.para.tabs.size() < 64) s.para.tabs.push_back({Clamp(param, 0, kMaxTwips), tabKind_});
+      tabKind_ = ParaFormat::TabKind::Left;
+      break;
     case Kw::InTbl:
       s.inTable = true;
       break;
@@ -1420,6 +1442,7 @@ private:
 
   Picture picture_;
   int nibble_ = -1;
+  ParaFormat::TabKind tabKind_ = ParaFormat::TabKind::Left;
 
   std::vector<int> rowEdges_;
   TableCell cell_;

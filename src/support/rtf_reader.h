@@ -69,6 +69,14 @@ struct ParaFormat {
   int spaceAfter = 0;
   int lineSpacing = 0; ///< \slN; 0 = single
   bool lineMultiple = false;
+  /// Tab stops, \txN, in twips from the left edge, each with its kind.
+  enum class TabKind { Left, Center, Right, Decimal };
+  struct Tab {
+    int position = 0;
+    TabKind kind = TabKind::Left;
+    bool operator==(const Tab &) const = default;
+  };
+  std::vector<Tab> tabs;
 };
 
 /// An embedded picture, kept encoded.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #ifdef VELLORAN_CLI
 
@@ -25,7 +26,9 @@ protected:
   static std::filesystem::path dir;
 
   static void SetUpTestSuite() {
-    dir = std::filesystem::temp_directory_path() / "velloran_rtf_cli_test";
+    // Each test runs in a process of its own, often side by side: one folder per process.
+    dir = std::filesystem::temp_directory_path() /
+          ("velloran_rtf_cli_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     fixture::Description d;
     d.Named("Komentarze");

@@ -278,6 +278,18 @@ TEST(RtfReader, PardResetsParagraphButNotCharacters) {
   EXPECT_TRUE(b.second->format.bold);
 }
 
+TEST(RtfReader, TabStopsAreParagraphProperties) {
+  const Document doc =
+      ReadRtf("{\\rtf1\\tx720\\tqr\\tx4320\\tqc\\tb100 a\\par b\\par\\pard c\\par}");
+  using Tab = ParaFormat::Tab;
+  const std::vector<Tab> expected{{720, ParaFormat::TabKind::Left},
+                                  {4320, ParaFormat::TabKind::Right},
+                                  {100, ParaFormat::TabKind::Center}};
+  EXPECT_EQ(Find(doc, "a").first->format.tabs, expected);
+  EXPECT_EQ(Find(doc, "b").first->format.tabs, expected);
+  EXPECT_TRUE(Find(doc, "c").first->format.tabs.empty());
+}
+
 TEST(RtfReader, ColoursIndexTheTable) {
   const Document doc = ReadRtf("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}a\\cf1 b\\cf0 c\\cf9 "
                                "d\\cb1 e\\highlight0 f}");

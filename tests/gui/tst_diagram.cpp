@@ -1,7 +1,14 @@
 // The diagram page on the offscreen platform: how elements, shadows, connectors and links
 // look at a few telling pixels, and how mouse presses select.
 #include "diagram/diagram_view.h"
+#include "document/reader.h"
+#include "support/cp1250.h"
 #include "tree/node_tree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <QPainter>
 #include <QScrollBar>
@@ -78,6 +85,7 @@ private slots:
   void pressSideAndPoint_data();
   void pressSideAndPoint();
   void rebuildKeepsScrollAndDropsSelection();
+  void commandLineListsTheElementsAsBuilt();
 };
 
 void TestDiagram::paintsShapesShadowsConnectorsAndStatusBoxes() {
@@ -247,6 +255,46 @@ void TestDiagram::rebuildKeepsScrollAndDropsSelection() {
   QCOMPARE(view.verticalScrollBar()->value(), 700);
   QCOMPARE(view.selectedElement(), nullptr);
   QCOMPARE(view.diagram().Count(), 60);
+
+  // Rebuilt while hidden with a taller diagram, the view still comes back where it was.
+  view.hide();
+  Fill(tree, {{"later", -1, 12, 12 + 36 * 80}});
+  view.rebuild(tree);
+  view.show();
+  QCOMPARE(view.verticalScrollBar()->value(), 700);
+}
+
+void TestDiagram::commandLineListsTheElementsAsBuilt() {
+  const QString sample =
+      QDir::cleanPath(QStringLiteral(VELLORAN_TEST_DATA "/../../examples/sample.iep"));
+  QProcess cli;
+  cli.start(QStringLiteral(VELLORAN_BINARY_DIR "/src/cli/velloran-cli"),
+            {"diagram", sample, "--json"});
+  QVERIFY(cli.waitForFinished(60000));
+  QCOMPARE(cli.exitCode(), 0);
+  const QJsonArray rows = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
+
+  Procedure proc;
+  QVERIFY(LoadProcedure(sample.toStdString(), nullptr, proc, nullptr).Ok());
+  DiagramView view;
+  view.rebuild(proc.Tree);
+  QCOMPARE(rows.size(), view.diagram().Count());
+  QVERIFY(rows.size() > 0);
+  for (int i = 0; i < rows.size(); ++i) {
+    const QJsonObject o = rows[i].toObject();
+    const TPX &e = view.diagram().Element(i);
+    QCOMPARE(o["text"].toString().toStdString(), Cp1250ToUtf8(e.caption));
+    QCOMPARE(o["id"].toInt(), e.tag);
+    QCOMPARE(o["parent_id"].toInt(), e.parentId);
+    QCOMPARE(QRect(o["left"].toInt(), o["top"].toInt(), o["width"].toInt(), o["height"].toInt()),
+             QRect(e.left, e.top, e.width, e.height));
+    QCOMPARE(o["connection"].toString().toStdString(), e.connection);
+  }
+  // The left-out kinds are still in the tree.
+  bool deadlineKept = false;
+  for (int i = 0; i < proc.Tree.Count(); ++i)
+    deadlineKept |= proc.Tree.NodeAt(i)->Record().Get(2) == "Termin";
+  QVERIFY(deadlineKept);
 }
 
 QTEST_MAIN(TestDiagram)

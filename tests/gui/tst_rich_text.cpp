@@ -71,6 +71,7 @@ private slots:
   void richEditFormatting();
   void libreOfficeDocument();
   void listsBecomeQtLists();
+  void tabStopsFromTheLineStart();
   void tableCells();
   void jpegPicture();
   void cliPlainText();
@@ -160,6 +161,21 @@ void TestRichText::listsBecomeQtLists() {
     QCOMPARE(two.textList()->itemText(two), QStringLiteral("2."));
     QVERIFY(!BlockOf(doc, QString::fromUtf8("Zażółć")).textList());
   }
+}
+
+void TestRichText::tabStopsFromTheLineStart() {
+  // Pandoc writes bullets as text: "\\li360\\fi-360 \\bullet\\tx360\\tab item".
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("pandoc.rtf"), &doc);
+  const QTextBlockFormat item = BlockOf(doc, "pierwszy").blockFormat();
+  QCOMPARE(item.leftMargin(), 24.0);
+  QCOMPARE(item.textIndent(), -24.0);
+  QVERIFY(!item.tabPositions().isEmpty());
+  QCOMPARE(item.tabPositions().first().position, 24.0);
+  LoadTextIntoDocument("{\\rtf1\\li1440\\tqr\\tx4320 a\\tab b}", &doc);
+  const QTextOption::Tab right = doc.begin().blockFormat().tabPositions().value(0);
+  QCOMPARE(right.position, (4320 - 1440) / 15.0);
+  QCOMPARE(right.type, QTextOption::RightTab);
 }
 
 void TestRichText::tableCells() {
