@@ -1,0 +1,30 @@
+// Rich text views: stored comments and notes (RTF or plain Windows-1250 text) shown in a
+// QTextEdit, and the same rendering for the command-line tool.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+#include "support/rtf_reader.h"
+
+class QTextDocument;
+class QTextEdit;
+
+namespace velloran {
+
+/// Replaces the contents of `target` with the document read by the RTF reader.
+void BuildRichText(const rtf::Document &source, QTextDocument *target);
+
+/// Fills a text document from a stored comment or note: rich text when the text begins
+/// with "{\rtf" in any letter case, otherwise plain Windows-1250 text, one paragraph a line.
+void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target);
+
+/// The one way a stored comment or note reaches a rich text view.
+void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit);
+
+/// The visible text of a document for a terminal: one line a paragraph, list marks before
+/// their items, table cells separated by tabs, one row a line.
+QString RichTextPlainText(const QTextDocument &document);
+
+} // namespace velloran

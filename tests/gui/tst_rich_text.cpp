@@ -1,0 +1,244 @@
+// Stored comments and notes in a rich text view: plain text against rich text, and what the
+// QTextDocument built from real producers' RTF carries.
+#include "support/rich_text.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+using namespace velloran;
+
+namespace {
+
+std::string Fixture(const char *name) {
+  QFile file(QStringLiteral(VELLORAN_TEST_DATA "/rtf/") + QLatin1String(name));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The character format of the first fragment holding `needle`.
+QTextCharFormat FormatOf(const QTextDocument &doc, const QString &needle) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().text().contains(needle)) return it.fragment().charFormat();
+  [&] { QFAIL(qPrintable(QStringLiteral("no fragment with ") + needle)); }();
+  return {};
+}
+
+QTextBlock BlockOf(const QTextDocument &doc, const QString &needle) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    if (b.text().contains(needle)) return b;
+  return {};
+}
+
+QTextTable *FirstTable(const QTextDocument &doc) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    if (auto *t = qobject_cast<QTextTable *>(doc.frameAt(b.position()))) return t;
+  return nullptr;
+}
+
+int ImageCount(const QTextDocument &doc, QSizeF *size = nullptr) {
+  int count = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      if (!f.isImageFormat()) continue;
+      const QTextImageFormat image = f.toImageFormat();
+      const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
+      if (resource.value<QImage>().isNull()) continue;
+      ++count;
+      if (size) *size = QSizeF(image.width(), image.height());
+    }
+  return count;
+}
+
+} // namespace
+
+class TestRichText : public QObject {
+  Q_OBJECT
+private slots:
+  void plainOrRich_data();
+  void plainOrRich();
+  void plainTextLinesAndCodePage();
+  void richEditFormatting();
+  void libreOfficeDocument();
+  void listsBecomeQtLists();
+  void tabStopsFromTheLineStart();
+  void tableCells();
+  void jpegPicture();
+  void cliPlainText();
+  void hostileInputGivesAPane();
+};
+
+void TestRichText::plainOrRich_data() {
+  QTest::addColumn<QByteArray>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("rtf") << QByteArray("{\\rtf1 {\\b bold} text}") << QStringLiteral("bold text");
+  QTest::newRow("upper-case magic") << QByteArray("{\\RTF1 x\\par y}") << QStringLiteral("x\ny");
+  QTest::newRow("leading space is plain")
+      << QByteArray(" {\\rtf1 x}") << QStringLiteral(" {\\rtf1 x}");
+  QTest::newRow("byte-order mark is plain")
+      << QByteArray("\xEF\xBB\xBF{\\rtf1 x}") << QString::fromUtf8("ď»ż{\\rtf1 x}");
+  QTest::newRow("plain") << QByteArray("zwyk\xb3y") << QString::fromUtf8("zwykły");
+  QTest::newRow("empty") << QByteArray() << QString();
+  QTest::newRow("ends at NUL") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
+}
+
+void TestRichText::plainOrRich() {
+  QFETCH(QByteArray, stored);
+  QFETCH(QString, shown);
+  QTextEdit edit;
+  edit.setPlainText(QStringLiteral("previous comment"));
+  LoadTextIntoRichEdit(stored.toStdString(), &edit);
+  QCOMPARE(edit.toPlainText(), shown);
+}
+
+void TestRichText::plainTextLinesAndCodePage() {
+  QTextEdit edit;
+  LoadTextIntoRichEdit("Za\xbf\xf3\xb3\xe6\rb\nc\r\n\r\nd\r\n", &edit);
+  QTextDocument *doc = edit.document();
+  QCOMPARE(doc->blockCount(), 5);
+  QCOMPARE(doc->begin().text(), QString::fromUtf8("Zażółć"));
+  QCOMPARE(doc->lastBlock().text(), QStringLiteral("d"));
+  // Plain text carries no formatting of its own, even after a rich comment was shown.
+  LoadTextIntoRichEdit("{\\rtf1\\b bold}", &edit);
+  LoadTextIntoRichEdit("plain", &edit);
+  QCOMPARE(FormatOf(*edit.document(), "plain").fontWeight(), int(QFont::Normal));
+}
+
+void TestRichText::richEditFormatting() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("richedit_cp1250.rtf"), &doc);
+  QCOMPARE(FormatOf(doc, "Pogrubiony").fontWeight(), int(QFont::Bold));
+  QCOMPARE(FormatOf(doc, " i ").fontWeight(), int(QFont::Normal));
+  QVERIFY(FormatOf(doc, "kursywa").fontItalic());
+  QVERIFY(FormatOf(doc, QString::fromUtf8("podkreślenie")).fontUnderline());
+  QVERIFY(FormatOf(doc, QString::fromUtf8("skreślenie")).fontStrikeOut());
+  QCOMPARE(FormatOf(doc, "Czerwony").foreground().color(), QColor(255, 0, 0));
+  QCOMPARE(FormatOf(doc, "zielony").foreground().color(), QColor(0, 128, 0));
+  QCOMPARE(FormatOf(doc, "Pogrubiony").fontPointSize(), 10.0);
+  // "Arial CE" is the code-page variant of Arial.
+  QCOMPARE(FormatOf(doc, "Pogrubiony").fontFamilies().toStringList(),
+           QStringList{QStringLiteral("Arial")});
+  QVERIFY(BlockOf(doc, QString::fromUtf8("Wyśrodkowany")).blockFormat().alignment() &
+          Qt::AlignHCenter);
+  QVERIFY(BlockOf(doc, "Do prawej").blockFormat().alignment() & Qt::AlignRight);
+  QVERIFY(BlockOf(doc, QString::fromUtf8("Zażółć gęślą jaźń")).isValid());
+  QVERIFY(BlockOf(doc, "druga linia").text().contains(QChar::LineSeparator));
+}
+
+void TestRichText::libreOfficeDocument() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("libreoffice_formatting.rtf"), &doc);
+  QCOMPARE(FormatOf(doc, "Czerwony").foreground().color(), QColor(255, 0, 0));
+  QCOMPARE(FormatOf(doc, QString::fromUtf8("Żółte")).background().color(), QColor(255, 255, 0));
+  QVERIFY(BlockOf(doc, QString::fromUtf8("Żółte")).blockFormat().alignment() & Qt::AlignRight);
+  QSizeF size;
+  QCOMPARE(ImageCount(doc, &size), 1);
+  QCOMPARE(size, QSizeF(48, 24)); // 720 x 360 twips
+}
+
+void TestRichText::listsBecomeQtLists() {
+  for (const char *file : {"richedit_cp1250.rtf", "libreoffice_formatting.rtf"}) {
+    QTextDocument doc;
+    LoadTextIntoDocument(Fixture(file), &doc);
+    const QTextBlock first = BlockOf(doc, "pierwszy");
+    const QTextBlock second = BlockOf(doc, "drugi");
+    QVERIFY2(first.textList(), file);
+    QCOMPARE(first.textList(), second.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    const QTextBlock two = BlockOf(doc, "dwa");
+    QVERIFY2(two.textList(), file);
+    QCOMPARE(two.textList()->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(two.textList()->itemText(two), QStringLiteral("2."));
+    QVERIFY(!BlockOf(doc, QString::fromUtf8("Zażółć")).textList());
+  }
+}
+
+void TestRichText::tabStopsFromTheLineStart() {
+  // Pandoc writes bullets as text: "\\li360\\fi-360 \\bullet\\tx360\\tab item".
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("pandoc.rtf"), &doc);
+  const QTextBlockFormat item = BlockOf(doc, "pierwszy").blockFormat();
+  QCOMPARE(item.leftMargin(), 24.0);
+  QCOMPARE(item.textIndent(), -24.0);
+  QVERIFY(!item.tabPositions().isEmpty());
+  QCOMPARE(item.tabPositions().first().position, 24.0);
+  LoadTextIntoDocument("{\\rtf1\\li1440\\tqr\\tx4320 a\\tab b}", &doc);
+  const QTextOption::Tab right = doc.begin().blockFormat().tabPositions().value(0);
+  QCOMPARE(right.position, (4320 - 1440) / 15.0);
+  QCOMPARE(right.type, QTextOption::RightTab);
+}
+
+void TestRichText::tableCells() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("wordpad_table.rtf"), &doc);
+  QTextTable *table = FirstTable(doc);
+  QVERIFY(table);
+  QCOMPARE(table->rows(), 2);
+  QCOMPARE(table->columns(), 3);
+  QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("Nazwa"));
+  QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("2019-03-07"));
+  const auto widths = table->format().columnWidthConstraints();
+  QCOMPARE(widths.size(), 3);
+  QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
+  QVERIFY(BlockOf(doc, "Po tabeli").isValid());
+  QVERIFY(!qobject_cast<QTextTable *>(doc.frameAt(BlockOf(doc, "Po tabeli").position())));
+}
+
+void TestRichText::jpegPicture() {
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QVERIFY(picture.save(&buffer, "JPEG"));
+  const QByteArray rtf = "{\\rtf1 x{\\pict\\jpegblip\\picw30\\pich20 " + jpeg.toHex() + "}y}";
+  QTextDocument doc;
+  LoadTextIntoDocument(rtf.toStdString(), &doc);
+  QSizeF size;
+  QCOMPARE(ImageCount(doc, &size), 1);
+  QCOMPARE(size, QSizeF(30, 20));
+  // Damaged picture data leaves the picture out, nothing else.
+  LoadTextIntoDocument("{\\rtf1 x{\\pict\\pngblip 0102}y}", &doc);
+  QCOMPARE(ImageCount(doc), 0);
+  QCOMPARE(doc.toPlainText(), QStringLiteral("xy"));
+}
+
+void TestRichText::cliPlainText() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("wordpad_table.rtf"), &doc);
+  QCOMPARE(RichTextPlainText(doc),
+           QString::fromUtf8("Notatka: Łódź, ważne, niebieskie.\nПривет i café €•\n"
+                             "Akapit z wcięciem.\nNr\tNazwa\tTermin\n1\tWniosek\t2019-03-07\n"
+                             "Po tabeli."));
+  LoadTextIntoDocument(Fixture("richedit_cp1250.rtf"), &doc);
+  QVERIFY(RichTextPlainText(doc).contains(QString::fromUtf8("•\tpierwszy\n•\tdrugi\n1.\tjeden")));
+}
+
+void TestRichText::hostileInputGivesAPane() {
+  QTextEdit edit;
+  std::string deep = "{\\rtf1 a" + std::string(100000, '{') + "b";
+  LoadTextIntoRichEdit(deep, &edit);
+  QCOMPARE(edit.toPlainText(), QStringLiteral("a"));
+  std::string wide = "{\\rtf1\\trowd";
+  for (int i = 0; i < 5000; ++i)
+    wide += "\\cellx" + std::to_string(i * 10 + 10) + "\\intbl x\\cell";
+  wide += "\\row\\fs999999999 big\\li-99999 \\picscalex1000{\\pict\\pngblip 89504e47}}";
+  LoadTextIntoRichEdit(wide, &edit);
+  QTextTable *table = FirstTable(*edit.document());
+  QVERIFY(table);
+  QCOMPARE(table->columns(), 63);
+  QVERIFY(edit.toPlainText().contains(QStringLiteral("big")));
+}
+
+QTEST_MAIN(TestRichText)
+#include "tst_rich_text.moc"
