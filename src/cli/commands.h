@@ -19,5 +19,6 @@ int RunTree(const std::vector<std::string> &args);
 int RunDiagram(const std::vector<std::string> &args);
 int RunComment(const std::vector<std::string> &args);
 int RunNotes(const std::vector<std::string> &args);
+int RunExport(const std::vector<std::string> &args);
 
 } // namespace velloran::cli

@@ -15,6 +15,10 @@ const Command kCommands[] = {
     {"diagram", "diagram FILE [--json] [--password P]", RunDiagram},
     {"comment", "comment FILE INDEX [--text|--html|--raw] [--password P]", RunComment},
     {"notes", "notes FILE [--text|--html|--raw] [--password P]", RunNotes},
+    {"export",
+     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
+     RunExport},
 };
 
 void PrintUsage() {

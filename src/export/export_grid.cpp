@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -29,7 +28,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableView>
 
 #include <array>
@@ -69,14 +67,6 @@ constexpr std::array<FormatButton, 6> kFormatButtons = {{
     {ExportFormat::CLIPB, "CLIPB", 272, 200, "Kopiuj do schowka"},
 }};
 
-void Centre(QWidget &window) {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  window.move(area.x() + (area.width() - window.width()) / 2,
-              area.y() + (area.height() - window.height()) / 2);
-}
-
 } // namespace
 
 const char *ExportFormatName(ExportFormat format) {
@@ -105,7 +95,7 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   dialog.setWindowTitle(QStringLiteral("Kolumny raportu"));
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   dialog.setFixedSize(341, 405);
-  Centre(dialog);
+  CentreOnScreen(&dialog);
 
   auto *list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("CLB"));
@@ -148,7 +138,7 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   cancel->setObjectName(QStringLiteral("Cancel"));
   cancel->setGeometry(176, 316, 75, 25);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  QCursor::setPos(dialog.pos() + ok->geometry().center());
+  MovePointerToCentre(ok);
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 
