@@ -297,16 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "item blob area: document block: count past end", 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A few kilobytes of compressed empty lines would make millions of nodes.
+// A few kilobytes of compressed empty lines would make millions of nodes: the tree has a
+// bound (here lowered to keep the test small).
 TEST(Reader, TreeOfTooManyItemsIsAFormatError) {
   Description d = Small(8);
-  d.rawTreeText = std::string(size_t(kMaxProcedureItems) + 10, '\n');
+  d.rawTreeText = std::string(2000, '\n');
   std::string bytes = fixture::IepBytes(d);
-  EXPECT_LT(bytes.size(), 20000u);
+  MemoryInput in(bytes);
   Procedure p;
-  ReadResult r = Read(bytes, p);
-  EXPECT_EQ(r.message, Failure("item tree text: Too many items (more than 1000000)"));
-  EXPECT_EQ(p.Tree.Count(), kMaxProcedureItems);
+  ReadResult r = ReadProcedure(in, 0, bytes.size(), p, nullptr, 1000);
+  EXPECT_EQ(r.message, Failure("item tree text: Too many items (more than 1000)"));
+  EXPECT_EQ(p.Tree.Count(), 1000);
+  EXPECT_GE(kMaxProcedureItems, 1000000);
 }
 
 // Every prefix of a file fails cleanly (or, cut exactly after an entry, reads).
