@@ -227,6 +227,7 @@ void MainWindowTest::unsupportedVersion() {
            QString::fromUtf8("Nie obsługuję tej wersji pliku .iep (%1)").arg(version));
   QCOMPARE(w->OpenProcedure().Tree.Count(), 0);
   QCOMPARE(w->StatusText(), QString());
+  QVERIFY(!QGuiApplication::overrideCursor());
   QVERIFY(w->windowTitle().startsWith(QStringLiteral("QuorSoft Velloran")));
 }
 
@@ -296,6 +297,7 @@ void MainWindowTest::readErrorIsReportedAndLogged() {
   QVERIFY2(text.startsWith(QString::fromUtf8("Brak dostępu do pliku lub błędny format:\r")),
            qPrintable(text));
   QCOMPARE(w->StatusText(), QString());
+  QVERIFY(!QGuiApplication::overrideCursor());
   // What was read before the failure stays.
   QVERIFY(w->OpenProcedure().Tree.Count() > 0);
   QFile log(QString::fromStdString(ErrorLogFileName(NowDateTime())));
