@@ -144,6 +144,8 @@ void MainWindowTest::payloadExecutable() {
   env.insert(QStringLiteral("VELLORAN_STARTUP_REPORT"), report);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("HOME"), dir_.path());
+  // No session bus: the viewer must not wait for one to be started on its behalf.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
   viewerProcess.setProcessEnvironment(env);
   viewerProcess.start(path, {dir_.filePath(QStringLiteral("missing.iep"))});
   QVERIFY(viewerProcess.waitForFinished(60000));
