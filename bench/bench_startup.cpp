@@ -68,6 +68,8 @@ int main(int argc, char **argv) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("HOME"), dir.path());
+  // No session bus: the viewer must not wait for one to be started on its behalf.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
   const QString cli = QStringLiteral(VELLORAN_BINARY_DIR "/src/cli/velloran-cli");
   const QString viewer = QStringLiteral(VELLORAN_BINARY_DIR "/src/app/velloran");
   const QString report = dir.filePath(QStringLiteral("report.json"));

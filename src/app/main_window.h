@@ -84,6 +84,10 @@ public:
   /// "Diagram", none on "Notatki".
   std::optional<CurrentItem> Current() const;
 
+  /// Prints the active page on a printer the user has confirmed: the tree, the diagram,
+  /// or the notes (with the title as the print job's document name).
+  void PrintActivePage(QPrinter &printer, const QString &title);
+
   /// The caption the window starts with: "QuorSoft Velloran  (ver x.y.z.w)".
   static QString CaptionText(const QString &executablePath);
 
@@ -111,8 +115,6 @@ private:
   void FormDestroy();
   void ShowAnimated();
   void PrepareTempFolder();
-  /// Prints the active page on a printer the user has confirmed.
-  void PrintActivePage(QPrinter &printer, const QString &title);
   void ExtractDocument(qint64 position, const std::string &name);
 
   MainWindowOptions options_;

@@ -325,6 +325,13 @@ void AppendFrame(QStringList &lines, QTextFrame *frame) {
         AppendFrame(lines, child);
       }
     } else if (it.currentBlock().isValid()) {
+      // A document that opens with a table has an empty paragraph before it that no
+      // producer wrote: Qt cannot start a frame without one.
+      auto next = it;
+      ++next;
+      if (it == frame->begin() && it.currentBlock().text().isEmpty() && !next.atEnd() &&
+          next.currentFrame())
+        continue;
       lines << LineText(it.currentBlock());
     }
   }

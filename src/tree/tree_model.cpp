@@ -135,16 +135,17 @@ QHash<int, QByteArray> TreeModel::roleNames() const {
   return names;
 }
 
+void TVCustomDrawItem(QStyleOptionViewItem *option, const QModelIndex &index) {
+  if (index.data(TreeModel::LinkTextRole).toString().isEmpty()) return;
+  option->font.setUnderline(true);
+  option->palette.setColor(QPalette::Text, Qt::blue);
+  option->palette.setColor(QPalette::HighlightedText, Qt::blue);
+}
+
 void TreeItemDelegate::initStyleOption(QStyleOptionViewItem *option,
                                        const QModelIndex &index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  // The link highlight: blue and underlined only, and the blue stays on the selection
-  // background as well.
-  if (!index.data(TreeModel::LinkTextRole).toString().isEmpty()) {
-    option->font.setUnderline(true);
-    option->palette.setColor(QPalette::Text, Qt::blue);
-    option->palette.setColor(QPalette::HighlightedText, Qt::blue);
-  }
+  TVCustomDrawItem(option, index);
 }
 
 void TreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

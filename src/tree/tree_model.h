@@ -57,6 +57,10 @@ private:
   bool resetting_ = false;
 };
 
+/// The link highlight of a row about to be drawn: a node with a link text is blue and
+/// underlined, on the selection background as well; any other row is left as it is.
+void TVCustomDrawItem(QStyleOptionViewItem *option, const QModelIndex &index);
+
 /// Paints a row: the state image in an 8-pixel column before the icon, then the icon and
 /// text; rows with a link text are blue and underlined, also when selected.
 class TreeItemDelegate : public QStyledItemDelegate {

@@ -7,14 +7,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -54,8 +55,21 @@ public:
 private:
   void Poll() {
     QWidget *w = QApplication::activeModalWidget();
-    if (!w || handled_.contains(w)) return;
-    handled_.insert(w);
+    if (!w) return;
+    if (handled_.contains(w)) {
+      // An answer that did not close the dialog: close it, so the test fails rather
+      // than waits for ever.
+      if (handled_.value(w).elapsed() > 3000) {
+        seen << SeenDialog{QStringLiteral("stuck"), w->windowTitle(), QString(), false};
+        handled_[w].start();
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+          dialog->reject();
+        else
+          w->close();
+      }
+      return;
+    }
+    handled_[w].start();
     // Dialogs live on the stack: a later one may reuse the address.
     QObject::connect(w, &QObject::destroyed, this, [this, w] { handled_.remove(w); });
     SeenDialog d;
@@ -109,7 +123,7 @@ private:
   }
 
   QTimer timer_;
-  QSet<QWidget *> handled_;
+  QHash<QWidget *, QElapsedTimer> handled_;
 };
 
 /// Writes a procedure file and returns its path.

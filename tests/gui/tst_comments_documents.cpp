@@ -259,6 +259,7 @@ void CommentsDocumentsTest::documentPassword() {
     shown << watcher.seen[i].text;
   }
   QCOMPARE(shown, warnings);
+  QVERIFY(!QGuiApplication::overrideCursor());
   QCOMPARE(opener_->opened.size(), size_t(opened ? 1 : 0));
   if (opened)
     QCOMPARE(ReadAll(QString::fromStdString(opener_->opened[0])), QByteArray("tajny dokument"));

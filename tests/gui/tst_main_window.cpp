@@ -16,11 +16,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QtTest>
 
 #include <fstream>
@@ -56,6 +58,8 @@ private slots:
   void expandCollapseAndDrop();
   void propertySheets();
   void printWithoutProcedureShowsNoDialog();
+  void notesPrintWithTheTitleAsDocumentName();
+  void shortcutsAndAbout();
 
 private:
   std::unique_ptr<TForm1> MakeWindow(const QStringList &args, int *terminated = nullptr);
@@ -140,6 +144,8 @@ void MainWindowTest::payloadExecutable() {
   env.insert(QStringLiteral("VELLORAN_STARTUP_REPORT"), report);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("HOME"), dir_.path());
+  // No session bus: the viewer must not wait for one to be started on its behalf.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
   viewerProcess.setProcessEnvironment(env);
   viewerProcess.start(path, {dir_.filePath(QStringLiteral("missing.iep"))});
   QVERIFY(viewerProcess.waitForFinished(60000));
@@ -223,6 +229,7 @@ void MainWindowTest::unsupportedVersion() {
            QString::fromUtf8("Nie obsługuję tej wersji pliku .iep (%1)").arg(version));
   QCOMPARE(w->OpenProcedure().Tree.Count(), 0);
   QCOMPARE(w->StatusText(), QString());
+  QVERIFY(!QGuiApplication::overrideCursor());
   QVERIFY(w->windowTitle().startsWith(QStringLiteral("QuorSoft Velloran")));
 }
 
@@ -292,6 +299,7 @@ void MainWindowTest::readErrorIsReportedAndLogged() {
   QVERIFY2(text.startsWith(QString::fromUtf8("Brak dostępu do pliku lub błędny format:\r")),
            qPrintable(text));
   QCOMPARE(w->StatusText(), QString());
+  QVERIFY(!QGuiApplication::overrideCursor());
   // What was read before the failure stays.
   QVERIFY(w->OpenProcedure().Tree.Count() > 0);
   QFile log(QString::fromStdString(ErrorLogFileName(NowDateTime())));
@@ -402,6 +410,56 @@ void MainWindowTest::printWithoutProcedureShowsNoDialog() {
   w->FormCreate();
   w->findChild<QAction *>(QStringLiteral("TBDrkTV"))->trigger();
   QVERIFY(watcher.seen.isEmpty());
+}
+
+void MainWindowTest::notesPrintWithTheTitleAsDocumentName() {
+  auto w = MakeWindow({samplePath_});
+  w->FormCreate();
+  w->Pages()->setCurrentIndex(2);
+  const QString pdf = dir_.filePath(QStringLiteral("notes.pdf"));
+  const QString title =
+      QStringLiteral("Procedura: ") + kSampleName + QStringLiteral(", wydruk: 2024-03-02 10:11:12");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    w->PrintActivePage(printer, title);
+  }
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  QVERIFY(info.waitForFinished());
+  QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(title));
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  QVERIFY(text.waitForFinished());
+  QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+              .contains(QStringLiteral("Reklamacje rozpatrujemy")));
+}
+
+void MainWindowTest::shortcutsAndAbout() {
+  ModalWatcher watcher;
+  auto w = MakeWindow({});
+  w->FormCreate();
+  auto action = [&](const char *name) { return w->findChild<QAction *>(QLatin1String(name)); };
+  QCOMPARE(action("TBOtworz")->shortcut(), QKeySequence(QKeySequence::Open));
+  QCOMPARE(action("TBDrkTV")->shortcut(), QKeySequence(QKeySequence::Print));
+  QVERIFY(action("TBInfo")->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+  const QStringList hints = {QString::fromUtf8("Otwórz procedurę ..."),
+                             QStringLiteral("Otwórz dokument"),
+                             QString::fromUtf8("Własności procedury"),
+                             QString::fromUtf8("Własności dokumentu"),
+                             QString::fromUtf8("Rozwiń drzewo"),
+                             QString::fromUtf8("Zwiń drzewo"),
+                             QStringLiteral("Drukuj drzewo/diagram/notatki"),
+                             QStringLiteral("O programie")};
+  QStringList shown;
+  for (QAction *a : w->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions())
+    if (!a->isSeparator()) shown << a->toolTip();
+  QCOMPARE(shown, hints);
+  action("TBInfo")->trigger();
+  QCOMPARE(watcher.seen.size(), 1);
+  QCOMPARE(watcher.seen[0].caption, QStringLiteral("Informacja"));
+  QVERIFY(watcher.seen[0].text.contains(QStringLiteral("2004-2019")));
 }
 
 QTEST_MAIN(MainWindowTest)

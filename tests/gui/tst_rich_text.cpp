@@ -220,6 +220,8 @@ void TestRichText::cliPlainText() {
            QString::fromUtf8("Notatka: Łódź, ważne, niebieskie.\nПривет i café €•\n"
                              "Akapit z wcięciem.\nNr\tNazwa\tTermin\n1\tWniosek\t2019-03-07\n"
                              "Po tabeli."));
+  LoadTextIntoDocument("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row\\pard b\\par}", &doc);
+  QCOMPARE(RichTextPlainText(doc), QStringLiteral("a\nb"));
   LoadTextIntoDocument(Fixture("richedit_cp1250.rtf"), &doc);
   QVERIFY(RichTextPlainText(doc).contains(QString::fromUtf8("•\tpierwszy\n•\tdrugi\n1.\tjeden")));
 }
