@@ -1,11 +1,15 @@
 // velloran-mkiep: writes fixture procedure files.
 //   velloran-mkiep sample OUT              the bundled Polish sample (examples/sample.iep)
-//   velloran-mkiep big OUT N [flat] [SEED] a procedure of N items (one flat group with "flat")
+//   velloran-mkiep big OUT N [flat|mixed] [SEED] [DOC_MIB]
+//       a procedure of N items (one flat group with "flat"); DOC_MIB documents of 1 MiB
+//       each are spread over the items, written one at a time from one shared buffer
 #include "iep_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 int main(int argc, char **argv) {
@@ -19,10 +23,25 @@ int main(int argc, char **argv) {
     if (cmd == "big" && argc >= 4) {
       bool flat = argc > 4 && std::string(argv[4]) == "flat";
       uint32_t seed = argc > 5 ? static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10)) : 1;
-      WriteIepFile(BigProcedure(std::atoi(argv[3]), flat, seed), argv[2]);
+      int count = std::atoi(argv[3]);
+      int docs = argc > 6 ? std::atoi(argv[6]) : 0;
+      std::shared_ptr<const std::string> doc;
+      if (docs > 0) {
+        // Incompressible bytes kept as stored deflate blocks: fast to make, 1 MiB each.
+        std::string raw(1 << 20, '\0');
+        uint32_t s = seed;
+        for (char &c : raw) {
+          s = s * 1664525u + 1013904223u;
+          c = static_cast<char>(s >> 24);
+        }
+        doc = std::make_shared<const std::string>(Zlib(raw, 0));
+      }
+      WriteIepFile(BigProcedure(count, flat, seed, doc, docs > 0 ? std::max(1, count / docs) : 0),
+                   argv[2]);
       return 0;
     }
-    std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED]\n", stderr);
+    std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]\n",
+               stderr);
     return 2;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "velloran-mkiep: %s\n", e.what());

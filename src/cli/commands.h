@@ -17,5 +17,6 @@ struct Command {
 int RunInfo(const std::vector<std::string> &args);
 int RunTree(const std::vector<std::string> &args);
 int RunDiagram(const std::vector<std::string> &args);
+int RunExport(const std::vector<std::string> &args);
 
 } // namespace velloran::cli

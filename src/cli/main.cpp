@@ -13,6 +13,10 @@ const Command kCommands[] = {
     {"info", "info FILE [--json] [--password P]", RunInfo},
     {"tree", "tree FILE [--json] [--password P]", RunTree},
     {"diagram", "diagram FILE [--json] [--password P]", RunDiagram},
+    {"export",
+     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
+     RunExport},
 };
 
 void PrintUsage() {

@@ -2,6 +2,8 @@
 
 #include "support/text.h"
 
+#include <cstring>
+
 namespace velloran {
 
 std::string_view TPt::Get(int n) const {
@@ -46,21 +48,29 @@ std::string TPt::ToCommaText() const {
 }
 
 void TPt::FromCommaText(std::string_view text) {
+  // One pass over the text: the buffer is the text without its commas, and each comma
+  // closes one element. Most elements are empty, so a search or an append per field
+  // would cost more than copying byte by byte.
   std::string_view zero = Get(0);
-  std::string nb(zero);
-  nb.reserve(zero.size() + text.size());
+  std::string nb(zero.size() + text.size(), '\0');
+  char *base = nb.data();
+  char *w = base;
+  std::memcpy(w, zero.data(), zero.size());
+  w += zero.size();
   std::array<uint32_t, kLength> ends{};
   ends[0] = static_cast<uint32_t>(zero.size());
-  size_t cur = 0;
-  for (int n = 1; n < kLength; ++n) {
-    if (cur < text.size()) {
-      size_t comma = text.find(',', cur);
-      size_t stop = comma == std::string_view::npos ? text.size() : comma;
-      nb.append(text.substr(cur, stop - cur));
-      cur = comma == std::string_view::npos ? text.size() : comma + 1;
+  int n = 1;
+  for (char c : text) {
+    if (c != ',') {
+      *w++ = c;
+      continue;
     }
-    ends[n] = static_cast<uint32_t>(nb.size());
+    ends[n] = static_cast<uint32_t>(w - base);
+    if (++n == kLength) break;
   }
+  for (; n < kLength; ++n)
+    ends[n] = static_cast<uint32_t>(w - base);
+  nb.resize(static_cast<size_t>(w - base));
   buf_ = std::move(nb);
   ends_ = ends;
 }

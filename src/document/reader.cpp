@@ -113,7 +113,7 @@ std::string FailureText(const std::string &cause) {
 
 // Steps after the version: everything up to the end of the item blob area.
 // Returns false when the password was wrong or not given.
-bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt) {
+bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
   ProcedureFields &f = out.Fields;
   std::string header = c.ReadBlock("header block");
   if (header.find(kHeaderMarker) != std::string::npos) {
@@ -138,18 +138,48 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt) {
     }
   }
 
+  // The tree is built while the block inflates, so the whole text is never held. A
+  // corrupt stream leaves no tree, as if it had been inflated first; a bad line keeps
+  // the nodes made before it.
   {
-    std::string text = Decompress(treeBlock, "item tree block");
-    std::string().swap(treeBlock);
+    TreeTextLoader loader(out.Tree);
+    // Tree text compresses so well that a small file could otherwise ask for many
+    // gigabytes of nodes; real procedures stay far below the bound.
+    loader.SetLimit(maxItems);
+    bool badLine = false;
+    size_t fed = 0;
+    auto source = [&](char *buffer, size_t capacity) {
+      size_t n = std::min(capacity, treeBlock.size() - fed);
+      std::memcpy(buffer, treeBlock.data() + fed, n);
+      fed += n;
+      return n;
+    };
+    auto sink = [&](const char *data, size_t size) {
+      try {
+        loader.Feed(std::string_view(data, size));
+      } catch (const Error &) {
+        badLine = true;
+        throw;
+      }
+    };
     try {
-      LoadTreeText(out.Tree, text);
+      InflateToSink(source, sink);
+    } catch (const Error &e) {
+      if (badLine) throw Error(std::string("item tree text: ") + e.what());
+      out.Tree.Clear();
+      throw Error(std::string("item tree block: corrupt compressed data (") + e.what() + ")");
+    }
+    try {
+      loader.Finish();
     } catch (const Error &e) {
       throw Error(std::string("item tree text: ") + e.what());
     }
   }
+  std::string().swap(treeBlock);
   for (TQuorTreeNode *n = out.Tree.FirstRoot(); n; n = n->GetNext()) {
-    n->Record().Set(25, "");
-    n->Record().Set(26, "");
+    TPt &r = n->Record();
+    if (r.IsSet(25)) r.Set(25, "");
+    if (r.IsSet(26)) r.Set(26, "");
   }
 
   f.NotesText = c.ReadBlock("notes block");
@@ -243,7 +273,7 @@ std::string PasswordCaption() { return Utf8ToCp1250("Podaj hasło do otwarcia te
 std::string PasswordLabel() { return Utf8ToCp1250("Hasło:"); }
 
 ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, Procedure &out,
-                         PasswordPrompt *prompt) {
+                         PasswordPrompt *prompt, int maxItems) {
   ReadResult result;
   out.RangeStart = start;
   out.RangeLength = length;
@@ -257,7 +287,7 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
       return result;
     }
     out.Version = version;
-    if (!ReadBody(c, out, prompt)) {
+    if (!ReadBody(c, out, prompt, maxItems)) {
       // Nothing of a procedure the user may not open is kept or shown.
       out.Tree.Clear();
       out.Fields = ProcedureFields();

@@ -4,14 +4,23 @@
 #include <string>
 #include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace velloran {
 
 /// Lets the user choose columns and a format for a grid and writes it. rows[0] holds the
 /// column captions; every text is Windows-1250. title is the sheet's caption, used as
-/// the report title and the proposed file name.
+/// the report title and the proposed file name. columnWidths are the grid's column
+/// widths in pixels (they size the PDF report's columns; equal when not given).
+/// An error while writing is shown in a message box; cancelling shows nothing.
 void ExportGrid(QWidget *parent, const std::vector<std::vector<std::string>> &rows,
-                const std::string &title);
+                const std::string &title, const std::vector<int> &columnWidths = {});
+
+/// The same for a two-column grid view: its header captions, its rows and its column
+/// widths as shown. title and defaultFileName are Windows-1250; withDate starts the
+/// report with today's date; footer (may be empty) ends it.
+void ExportGrid(QWidget *parent, const std::string &title, const std::string &defaultFileName,
+                bool withDate, const std::string &footer, const QTableView &grid);
 
 } // namespace velloran

@@ -23,13 +23,17 @@ struct InflateGuard {
 
 } // namespace
 
-std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std::uint64_t limit) {
+std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std::uint64_t limit,
+                            bool requireStreamEnd) {
   std::vector<char> in(kInputChunk);
   std::vector<char> out(kOutputChunk);
 
   // zlib is only started once there is input: an empty source never reaches it.
   std::size_t got = source(in.data(), in.size());
-  if (got == 0) return 0;
+  if (got == 0) {
+    if (requireStreamEnd) ThrowCompressionError();
+    return 0;
+  }
 
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) ThrowCompressionError();
@@ -41,7 +45,10 @@ std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std:
   for (;;) {
     if (zs.avail_in == 0) {
       got = source(in.data(), in.size());
-      if (got == 0) return total; // input ended early: keep what was decoded
+      if (got == 0) { // input ended early: keep what was decoded, if that is allowed
+        if (requireStreamEnd) ThrowCompressionError();
+        return total;
+      }
       zs.next_in = reinterpret_cast<Bytef *>(in.data());
       zs.avail_in = static_cast<uInt>(got);
     }
@@ -60,7 +67,7 @@ std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std:
 }
 
 std::uint64_t InflateStream(std::istream &in, std::uint64_t count, const ByteSink &sink,
-                            std::uint64_t limit) {
+                            std::uint64_t limit, bool requireStreamEnd) {
   std::uint64_t left = count;
   auto source = [&](char *buffer, std::size_t capacity) -> std::size_t {
     if (left == 0 || !in) return 0;
@@ -70,11 +77,11 @@ std::uint64_t InflateStream(std::istream &in, std::uint64_t count, const ByteSin
     left -= n;
     return n;
   };
-  return InflateToSink(source, sink, limit);
+  return InflateToSink(source, sink, limit, requireStreamEnd);
 }
 
 std::uint64_t InflateFile(std::FILE *file, std::uint64_t count, const ByteSink &sink,
-                          std::uint64_t limit) {
+                          std::uint64_t limit, bool requireStreamEnd) {
   std::uint64_t left = count;
   auto source = [&](char *buffer, std::size_t capacity) -> std::size_t {
     if (left == 0) return 0;
@@ -83,7 +90,7 @@ std::uint64_t InflateFile(std::FILE *file, std::uint64_t count, const ByteSink &
     left -= n;
     return n;
   };
-  return InflateToSink(source, sink, limit);
+  return InflateToSink(source, sink, limit, requireStreamEnd);
 }
 
 std::string DecompressString(std::string_view bytes, std::uint64_t limit) {

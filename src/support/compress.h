@@ -32,17 +32,19 @@ using ByteSink = std::function<void(const char *data, std::size_t size)>;
 ///   Error("Error");
 /// - decoding stops at the end of the zlib stream; bytes after it are not read further
 ///   and are ignored;
-/// - input that ends before the stream does gives the bytes decoded so far, no error.
+/// - input that ends before the stream does gives the bytes decoded so far, no error,
+///   unless `requireStreamEnd` is set: then it is the compression error too (a document
+///   must never be delivered in part).
 /// An empty source delivers nothing.
 std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink,
-                            std::uint64_t limit = kMaxInflatedSize);
+                            std::uint64_t limit = kMaxInflatedSize, bool requireStreamEnd = false);
 
 /// InflateToSink over at most `count` bytes of `in` from its current position.
 std::uint64_t InflateStream(std::istream &in, std::uint64_t count, const ByteSink &sink,
-                            std::uint64_t limit = kMaxInflatedSize);
+                            std::uint64_t limit = kMaxInflatedSize, bool requireStreamEnd = false);
 /// InflateToSink over at most `count` bytes of `file` from its current position.
 std::uint64_t InflateFile(std::FILE *file, std::uint64_t count, const ByteSink &sink,
-                          std::uint64_t limit = kMaxInflatedSize);
+                          std::uint64_t limit = kMaxInflatedSize, bool requireStreamEnd = false);
 
 /// The inflated bytes of a zlib stream; empty input gives "" without touching zlib.
 std::string DecompressString(std::string_view bytes, std::uint64_t limit = kMaxInflatedSize);

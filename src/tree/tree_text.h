@@ -18,4 +18,35 @@ void LoadTreeText(TQuorTreeNodes &items, std::string_view text);
 /// The tree text of the current nodes, every line ended by CR LF; empty for no nodes.
 std::string SaveTreeText(const TQuorTreeNodes &items);
 
+/// LoadTreeText fed in pieces, so that a tree block can be built while it is inflated
+/// without holding the whole text. Construction clears the nodes and opens an update
+/// bracket; Finish (or destruction, or a failing Feed) closes it and asks for a repaint.
+class TreeTextLoader {
+public:
+  explicit TreeTextLoader(TQuorTreeNodes &items);
+  ~TreeTextLoader();
+  TreeTextLoader(const TreeTextLoader &) = delete;
+  TreeTextLoader &operator=(const TreeTextLoader &) = delete;
+
+  /// The next piece of the text; throws the level error as LoadTreeText does.
+  void Feed(std::string_view piece);
+  /// Ends the text: the last line without a break still counts.
+  void Finish();
+  /// Fails with Error("Too many items (more than N)") once the text holds more than
+  /// `items` lines. No limit unless set.
+  void SetLimit(int items) { limit_ = items; }
+
+private:
+  void Line(std::string_view line);
+  void Close(bool failed);
+
+  TQuorTreeNodes &items_;
+  TQuorTreeNode *current_ = nullptr;
+  std::string partial_; // a line not yet ended by a break
+  bool skipLf_ = false; // the last piece ended in CR: a leading LF belongs to that break
+  bool ended_ = false;  // a NUL was met: the rest of the text is ignored
+  bool open_ = true;    // the update bracket is still open
+  int limit_ = -1;      // most lines accepted; -1 for no limit
+};
+
 } // namespace velloran

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -64,6 +66,7 @@ namespace {
 
 struct LineCase {
   const char *name;
+  friend void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
   std::string line;
   Pairs expected;
 };
@@ -129,6 +132,7 @@ namespace {
 
 struct BinaryCase {
   const char *name;
+  friend void PrintTo(const BinaryCase &c, std::ostream *os) { *os << c.name; }
   std::string bytes;
   Pairs expected;
   bool error;
@@ -179,6 +183,7 @@ namespace {
 
 struct CompactCase {
   const char *name;
+  friend void PrintTo(const CompactCase &c, std::ostream *os) { *os << c.name; }
   Pairs before;
   Pairs after;
 };

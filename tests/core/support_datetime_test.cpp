@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -20,6 +22,7 @@ namespace {
 
 struct UnitCase {
   const char *name;
+  friend void PrintTo(const UnitCase &c, std::ostream *os) { *os << c.name; }
   const char *cut;
   const char *fill;
   std::string expected;
@@ -75,6 +78,7 @@ namespace {
 
 struct ParseCase {
   const char *name;
+  friend void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
   std::string text;
   std::string expected; // DateTimeToText("s", "y", parsed); "" when 0
 };

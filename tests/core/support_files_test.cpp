@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -88,6 +90,7 @@ private:
 
 struct SafeNameCase {
   const char *name;
+  friend void PrintTo(const SafeNameCase &c, std::ostream *os) { *os << c.name; }
   std::string text;
   std::string expected;
 };
@@ -213,6 +216,12 @@ TEST(Deleting, FolderTreeWithReadOnlyEntries) {
   EXPECT_FALSE(fs::exists(root));
   EXPECT_TRUE(fs::exists(tmp.path() / "outside" / "keep.txt"));
   EXPECT_FALSE(DeleteFolderTree(root)); // nothing to remove
+
+  // The folder itself being a link: the link goes, the folder it points to stays.
+  fs::create_directory_symlink(tmp.path() / "outside", root);
+  EXPECT_TRUE(DeleteFolderTree(root));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+  EXPECT_TRUE(fs::exists(tmp.path() / "outside" / "keep.txt"));
 }
 
 TEST(Deleting, FileForced) {

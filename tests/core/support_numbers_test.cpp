@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,7 @@ namespace {
 
 struct AmountCase {
   const char *name;
+  friend void PrintTo(const AmountCase &c, std::ostream *os) { *os << c.name; }
   double value;
   std::string expected;
 };
@@ -46,6 +49,7 @@ namespace {
 
 struct ParseCase {
   const char *name;
+  friend void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
   std::string text;
   double expected;
 };

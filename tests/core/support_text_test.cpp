@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -17,6 +19,7 @@ namespace {
 
 struct FieldCase {
   const char *name;
+  friend void PrintTo(const FieldCase &c, std::ostream *os) { *os << c.name; }
   int n;
   std::string text;
   std::string expected;
@@ -83,6 +86,7 @@ namespace {
 
 struct Base62Case {
   const char *name;
+  friend void PrintTo(const Base62Case &c, std::ostream *os) { *os << c.name; }
   std::int32_t n;
   std::string expected;
 };
@@ -112,6 +116,7 @@ namespace {
 
 struct SplitCase {
   const char *name;
+  friend void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
   std::string text;
   std::string set;
   bool flag;

@@ -1,0 +1,202 @@
+#include "document/blobs.h"
+
+#include "support/compress.h"
+#include "support/cp1250.h"
+#include "support/error.h"
+#include "support/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velloran {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileCloser {
+  void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void ThrowReadError(std::string_view what, std::string_view cause) {
+  throw Error("Stream read error: " + std::string(what) + ": " + std::string(cause));
+}
+
+std::string PathText(const fs::path &p) { return Utf8ToCp1250(p.string()); }
+
+FilePtr OpenForReading(const fs::path &path) {
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f)
+    throw Error("Cannot open file \"" + PathText(path) + "\". " +
+                Utf8ToCp1250(std::strerror(errno)));
+  return f;
+}
+
+// Positions the file after the block's count and returns the count, checked to fit.
+std::uint32_t ReadBlockCount(std::FILE *file, std::int64_t position, std::string_view what) {
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) != 0) ThrowReadError(what, "file size unknown");
+  const std::int64_t size = st.st_size;
+  if (position < 0) ThrowReadError(what, "negative position");
+  if (position > size || size - position < 4) ThrowReadError(what, "count past end of file");
+  unsigned char raw[4];
+  if (::fseeko(file, position, SEEK_SET) != 0 || std::fread(raw, 1, 4, file) != 4)
+    ThrowReadError(what, "count cannot be read");
+  const auto count =
+      static_cast<std::int32_t>(std::uint32_t{raw[0]} | std::uint32_t{raw[1]} << 8 |
+                                std::uint32_t{raw[2]} << 16 | std::uint32_t{raw[3]} << 24);
+  if (count < 0) ThrowReadError(what, "negative count");
+  if (count > size - position - 4) ThrowReadError(what, "count past end of file");
+  return static_cast<std::uint32_t>(count);
+}
+
+// The name as file-system bytes, short enough for the file system even with a "(n)"
+// added: Windows-1250 letters can take up to three bytes each in UTF-8.
+std::string FileSystemName(std::string_view safeName) {
+  constexpr size_t kBudget = NAME_MAX - 8;
+  std::string name = SafeFileName(safeName);
+  const size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::string utf8 = Cp1250ToUtf8(stem + ext);
+  while (utf8.size() > kBudget && !stem.empty()) {
+    stem.pop_back();
+    utf8 = Cp1250ToUtf8(stem + ext);
+  }
+  if (stem.empty() && ext.empty()) return "_";
+  return utf8;
+}
+
+// A hidden temporary file in the target's folder, removed unless it is kept.
+class PartFile {
+public:
+  explicit PartFile(const fs::path &folder) : path_((folder / ".velloran-XXXXXX").string()) {
+    const int fd = ::mkstemp(path_.data());
+    if (fd < 0) ThrowWriteError(errno);
+    file_.reset(::fdopen(fd, "wb"));
+    if (!file_) {
+      const int e = errno;
+      ::close(fd);
+      ::unlink(path_.c_str());
+      ThrowWriteError(e);
+    }
+  }
+  ~PartFile() {
+    file_.reset();
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  void Write(const char *data, size_t size) {
+    if (std::fwrite(data, 1, size, file_.get()) != size) ThrowWriteError(errno);
+  }
+  // Completes the file and moves it over the target in one step.
+  void KeepAs(const fs::path &target) {
+    std::FILE *f = file_.release();
+    int error = std::fflush(f) == 0 ? 0 : errno;
+    if (std::fclose(f) != 0 && error == 0) error = errno;
+    if (error != 0) ThrowWriteError(error);
+    ::chmod(path_.c_str(), 0644);
+    if (::rename(path_.c_str(), target.c_str()) != 0) {
+      const int re = errno;
+      throw Error("Cannot create file \"" + PathText(target) + "\". " +
+                  Utf8ToCp1250(std::strerror(re)));
+    }
+    kept_ = true;
+  }
+
+private:
+  [[noreturn]] void ThrowWriteError(int error) const {
+    throw Error("Cannot write file \"" + Utf8ToCp1250(path_) + "\". " +
+                Utf8ToCp1250(std::strerror(error)));
+  }
+
+  std::string path_;
+  FilePtr file_;
+  bool kept_ = false;
+};
+
+} // namespace
+
+std::string ReadBlockAt(std::FILE *file, std::int64_t position, std::string_view what) {
+  const std::uint32_t count = ReadBlockCount(file, position, what);
+  std::string bytes(count, '\0');
+  if (count > 0 && std::fread(bytes.data(), 1, count, file) != count)
+    ThrowReadError(what, "bytes cannot be read");
+  return bytes;
+}
+
+std::string ReadCommentBlock(const fs::path &procedureFile, std::int64_t position) {
+  const FilePtr f = OpenForReading(procedureFile);
+  return ReadBlockAt(f.get(), position, "comment block");
+}
+
+std::string DecodeDocumentPassword(std::string_view base64) {
+  auto value = [](char c) -> unsigned {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned>(c - 'A');
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0' + 52);
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return 0; // outside the alphabet
+  };
+  std::string out;
+  unsigned group = 0;
+  int filled = 0;
+  for (char c : base64) {
+    if (c == '\r' || c == '\n' || c == ' ') continue;
+    if (c == '=') break;
+    group = group << 6 | value(c);
+    if (++filled == 4) {
+      out.push_back(static_cast<char>(group >> 16 & 0xFF));
+      out.push_back(static_cast<char>(group >> 8 & 0xFF));
+      out.push_back(static_cast<char>(group & 0xFF));
+      group = 0;
+      filled = 0;
+    }
+  }
+  if (filled == 2) {
+    out.push_back(static_cast<char>(group >> 4 & 0xFF));
+  } else if (filled == 3) {
+    out.push_back(static_cast<char>(group >> 10 & 0xFF));
+    out.push_back(static_cast<char>(group >> 2 & 0xFF));
+  }
+  return out;
+}
+
+fs::path FreeDocumentTarget(const fs::path &folder, const std::string &name) {
+  fs::path target = folder / name;
+  if (!FileIsLocked(target)) return target;
+  const std::string stem = FileNameWithoutExt(name);
+  const std::string ext = FileExtension(name);
+  // Each candidate in use is an existing file, so the search ends; the bound only
+  // turns a pathological folder into an error instead of a long wait.
+  for (int n = 1; n <= 100000; ++n) {
+    target = folder / (stem + "(" + std::to_string(n) + ")" + ext);
+    if (!FileIsLocked(target)) return target;
+  }
+  throw Error("Cannot create file \"" + PathText(folder / name) + "\". All names in use");
+}
+
+ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t position,
+                                  const fs::path &tempFolder, std::string_view safeName) {
+  std::error_code ec;
+  if (!fs::is_directory(tempFolder, ec)) return {ExtractStatus::TempFolderMissing, {}};
+  if (!fs::exists(procedureFile, ec)) return {ExtractStatus::ProcedureFileMissing, {}};
+
+  const fs::path target = FreeDocumentTarget(tempFolder, FileSystemName(safeName));
+  const FilePtr in = OpenForReading(procedureFile);
+  const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
+  if (count == 0) return {ExtractStatus::NoDocument, {}};
+
+  PartFile part(tempFolder);
+  InflateFile(
+      in.get(), count, [&](const char *data, size_t size) { part.Write(data, size); },
+      kUnboundedInflate, /*requireStreamEnd=*/true);
+  part.KeepAs(target);
+  return {ExtractStatus::Extracted, target};
+}
+
+} // namespace velloran

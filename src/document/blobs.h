@@ -1,0 +1,60 @@
+// Reading an item's comment and document back from the procedure file on demand, and
+// the document password's encoding. Blocks are a 32-bit little-endian count followed by
+// that many bytes, at an absolute file position recorded in the item record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velloran {
+
+/// The bytes of the block at `position` of `file` (an open procedure file). Every count
+/// and offset is checked against the file's size; a failure throws Error("Stream read
+/// error: <what>: <cause>").
+std::string ReadBlockAt(std::FILE *file, std::int64_t position, std::string_view what);
+
+/// The comment block at the position: RTF or plain text as stored (not compressed).
+/// Throws Error when the file cannot be opened or the block does not fit in it.
+std::string ReadCommentBlock(const std::filesystem::path &procedureFile, std::int64_t position);
+
+/// The document password stored in the item record: Base64 (RFC 4648 alphabet), with CR,
+/// LF and blanks skipped, characters outside the alphabet read as 0, and decoding stopped
+/// at the first "="; a single trailing character gives nothing. Never fails.
+std::string DecodeDocumentPassword(std::string_view base64);
+
+/// How a document extraction ended when it did not throw.
+enum class ExtractStatus {
+  Extracted,            ///< the document is in Target
+  NoDocument,           ///< the block's count is 0 ("Brak dokumentu")
+  ProcedureFileMissing, ///< the procedure file is gone ("Plik: ... nie istnieje")
+  TempFolderMissing,    ///< the temp folder does not exist ("Nie mogę utworzyć folderu: ")
+};
+
+struct ExtractResult {
+  ExtractStatus Status = ExtractStatus::Extracted;
+  std::filesystem::path Target; ///< set when Extracted
+};
+
+/// The path for a document named `name` (file-system bytes) in the folder: the name
+/// itself unless an existing file of that name is in use (FileIsLocked), then the first
+/// of name(1).ext, name(2).ext, ... that is not an existing file in use. A free existing
+/// file is overwritten later.
+std::filesystem::path FreeDocumentTarget(const std::filesystem::path &folder,
+                                         const std::string &name);
+
+/// Extracts the document block at `position` of the procedure file into `tempFolder`
+/// under `safeName` (Windows-1250 text, as SafeFileName gives it; made safe again here
+/// so that no name can leave the folder). The block is inflated as a stream into a
+/// hidden temporary file in the same folder, which replaces the target only once the
+/// whole document is out: a failure never leaves a partial document, and documents
+/// larger than memory work. Throws Error for a block that does not fit in the file
+/// (read error), corrupt or cut-short compressed data ("Error") and a target that cannot
+/// be written.
+ExtractResult ExtractDocumentFile(const std::filesystem::path &procedureFile, std::int64_t position,
+                                  const std::filesystem::path &tempFolder,
+                                  std::string_view safeName);
+
+} // namespace velloran

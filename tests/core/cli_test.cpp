@@ -1,0 +1,162 @@
+// velloran-cli as a user runs it: exit statuses, messages on stderr, UTF-8 and JSON.
+#include "iep_writer.h"
+#include "support/cp1250.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#ifdef VELLORAN_CLI
+
+namespace velloran {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+  static std::filesystem::path dir;
+  static void SetUpTestSuite() {
+    dir =
+        std::filesystem::temp_directory_path() / ("velloran_cli_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    fixture::WriteIepFile(fixture::SampleProcedure(), (dir / "sample.iep").string());
+    fixture::Description p = fixture::SampleProcedure();
+    p.password = Utf8ToCp1250("hasło");
+    fixture::WriteIepFile(p, (dir / "protected.iep").string());
+    fixture::Description odd;
+    odd.plainName = "x";
+    fixture::Item it;
+    it.text = "a\"b\\c\x01";
+    odd.items.push_back(it);
+    fixture::WriteIepFile(odd, (dir / "odd.iep").string());
+    std::ofstream(dir / "bad.iep", std::ios::binary)
+        << std::string("\x08\0\0\0\xff\xff\xff\x7f", 8);
+    odd.version = 9;
+    fixture::WriteIepFile(odd, (dir / "v9.iep").string());
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+
+  static std::string Path(const char *name) { return (dir / name).string(); }
+
+  static CliRun Exec(const std::string &args) {
+    std::string errFile = (dir / "stderr.txt").string();
+    std::string cmd = std::string(VELLORAN_CLI) + " " + args + " 2>" + errFile + " </dev/null";
+    CliRun r;
+    FILE *p = popen(cmd.c_str(), "r");
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+      r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    return r;
+  }
+};
+std::filesystem::path Cli::dir;
+
+TEST_F(Cli, InfoAsTextAndJson) {
+  CliRun r = Exec("info " + Path("sample.iep"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Obsługa reklamacji klienta\nWersja: 8\nTyp procedury: Reklamacje\n", 0),
+            0u);
+  r = Exec("info --json " + Path("sample.iep"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"name\": \"Obsługa reklamacji klienta\", \"version\": 8, \"fields\": "
+                        "[[\"Typ procedury\", \"Reklamacje\"], [\"Projekt\", \"Jakość obsługi "
+                        "2024\"]",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("[\"Czas edycji\", \"2.50\"]"), std::string::npos);
+  EXPECT_NE(r.out.find("[\"Identyfikator\", \"PR-2024-0042\"]]}"), std::string::npos);
+}
+
+TEST_F(Cli, TreeJsonListsEveryItemAfterThePass) {
+  CliRun r = Exec("tree --json " + Path("sample.iep"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t items = 0;
+  for (size_t at = 0; (at = r.out.find("{\"index\": ", at)) != std::string::npos; ++at)
+    ++items;
+  EXPECT_EQ(items, fixture::SampleProcedure().items.size());
+  EXPECT_EQ(r.out.rfind("[\n{\"index\": 0, \"depth\": 0, \"text\": \"Przyjęcie reklamacji\", "
+                        "\"link\": \"\", \"kind\": \"Grupa\", \"status\": \"NNN\", \"image\": 30, "
+                        "\"state\": 0, \"comment\": null, \"document\": null, \"record\": [\"\", "
+                        "\"\", \"Grupa\", \"NNN\"",
+                        0),
+            0u)
+      << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find("\"link\": \"Karta gwarancyjna\""), std::string::npos);
+  EXPECT_EQ(r.out.substr(r.out.size() - 4), "}\n]\n");
+  r = Exec("tree --json " + Path("odd.iep"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"text\": \"a\\\"b\\\\c\\u0001\""), std::string::npos) << r.out;
+  r = Exec("tree " + Path("sample.iep"));
+  EXPECT_NE(r.out.find("\n  Rejestracja zgłoszenia  [Sprawa"), std::string::npos) << r.out;
+}
+
+struct FailCase {
+  const char *name;
+  std::string args; // FILE stands for the test folder
+  int status;
+  std::string err; // expected start of stderr
+};
+
+// Test names in ctest read as the case names.
+void PrintTo(const FailCase &c, std::ostream *os) { *os << c.name; }
+
+class CliFails : public Cli, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(CliFails, ExitStatusAndMessage) {
+  std::string args = GetParam().args;
+  if (size_t at = args.find("DIR/"); at != std::string::npos) args.replace(at, 3, dir.string());
+  CliRun r = Exec(args);
+  EXPECT_EQ(r.status, GetParam().status) << r.err;
+  std::string expected = GetParam().err;
+  if (size_t at = expected.find("DIR/"); at != std::string::npos)
+    expected.replace(at, 3, dir.string());
+  EXPECT_EQ(r.err.substr(0, expected.size()), expected) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFails,
+    ::testing::Values(
+        FailCase{"NoArguments", "", 2, "usage: velloran-cli"},
+        FailCase{"UnknownCommand", "frobnicate DIR/sample.iep", 2, "velloran-cli: unknown command"},
+        FailCase{"UnknownOption", "info --xml DIR/sample.iep", 2,
+                 "velloran-cli info: unknown option"},
+        FailCase{"TwoFiles", "tree DIR/sample.iep DIR/sample.iep", 2, "velloran-cli tree: expects"},
+        FailCase{"PasswordWithoutValue", "info DIR/sample.iep --password", 2,
+                 "velloran-cli info: option --password needs a value"},
+        FailCase{"MissingFile", "info DIR/brak.iep", 1, "Plik: DIR/brak.iep nie istnieje\n"},
+        FailCase{"BadFile", "tree DIR/bad.iep", 1,
+                 "Brak dostępu do pliku lub błędny format:\nheader block: count past end\n"},
+        FailCase{"UnsupportedVersion", "info DIR/v9.iep", 1,
+                 "Nie obsługuję tej wersji pliku .iep (9)\n"},
+        FailCase{"WrongPassword", "tree --password zle DIR/protected.iep", 1,
+                 "Hasło nieprawidłowe.\n"},
+        FailCase{"NoPasswordWithoutTerminal", "tree DIR/protected.iep", 1,
+                 "Hasło nieprawidłowe.\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Cli, PasswordGivenInUtf8) {
+  CliRun r = Exec("info --password=hasło " + Path("protected.iep"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Exec("tree --password hasło --json " + Path("protected.iep"));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+} // namespace
+} // namespace velloran
+
+#endif
