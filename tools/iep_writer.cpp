@@ -248,8 +248,10 @@ Description SampleProcedure() {
     it.rec[3] = "  N";
     it.rec[5] = "NNNNNNNNNN";
     it.rec[10] = "1 ";
-    for (int n = 27; n <= 30; ++n)
+    // Not placed yet: the diagram lays it out with the default width and a row height.
+    for (int n = 27; n <= 29; ++n)
       it.rec[static_cast<size_t>(n)] = "-1";
+    it.rec[30] = "27";
     it.rec[31] = "SB";
     it.rec[32] = "-1";
     it.rec[33] = "-1";
@@ -378,8 +380,10 @@ Description BigProcedure(int count, bool flat, uint32_t seed,
     it.rec[20] = "2024-03-01";
     if (rng.Below(2) == 0) it.rec[21] = "2024-04-15";
     if (rng.Below(4) == 0) it.rec[24] = "DO-" + std::to_string(i);
-    for (int n = 27; n <= 30; ++n)
+    // Not placed yet: the diagram lays it out with the default width and a row height.
+    for (int n = 27; n <= 29; ++n)
       it.rec[static_cast<size_t>(n)] = "-1";
+    it.rec[30] = "27";
     it.rec[31] = "SB";
     it.rec[34] = people[rng.Below(4)];
     it.rec[36] = std::to_string(rng.Below(10));
