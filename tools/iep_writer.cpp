@@ -270,7 +270,7 @@ Description SampleProcedure() {
     it.Set(24, "DO-2024/0113").Set(34, "Anna Kowalska").Set(36, "2").Set(37, "150.00");
     it.Set(38, "REK/2024/017").Set(40, ".txt");
     it.rec[5] = "NTNNNNNNNN";
-    place(it, 20, 20);
+    place(it, 84, 48);
     it.comment = Rtf("Zgłoszenie przyjęto {\\b telefonicznie}; klient przesłał zdjęcia wady.");
     it.document = Cp("Protokół przyjęcia reklamacji\r\n"
                      "Klient: Jan Wiśniewski\r\n"
@@ -286,13 +286,13 @@ Description SampleProcedure() {
     Item &it = item(1, "Sprawa", "Weryfikacja gwarancji");
     it.link = Cp("Karta gwarancyjna");
     it.Set(18, "T").Set(21, "2024-03-08").Set(34, Cp("Piotr Zieliński")).Set(36, "1");
-    place(it, 180, 20);
+    place(it, 240, 48);
     it.comment = Cp("Sprawdzić datę zakupu na paragonie.\r\nGwarancja: 24 miesiące.");
   }
   {
     Item &it = item(1, "Grupa", "Analiza techniczna");
     it.rec[10] = "0 ";
-    place(it, 100, 100);
+    place(it, 84, 120);
   }
   {
     Item &it = item(2, "Aplikacja", "Raport serwisowy");
@@ -317,10 +317,10 @@ Description SampleProcedure() {
   item(0, "Grupa", "Rozpatrzenie");
   {
     Item &it = item(1, "Sprawa", "Decyzja o uznaniu reklamacji");
-    it.link = "S-1001";
+    it.link = "DOK:.S-1001";
     it.Set(18, "T").Set(34, "Anna Kowalska").Set(37, "300");
     it.rec[5] = "NNNNNNNNNN";
-    place(it, 20, 180);
+    place(it, 240, 276);
     it.comment = Rtf("Decyzja wymaga podpisu {\\i kierownika działu}.");
   }
   {
