@@ -16,7 +16,10 @@ struct Command {
 
 int RunInfo(const std::vector<std::string> &args);
 int RunTree(const std::vector<std::string> &args);
+int RunDiagram(const std::vector<std::string> &args);
 int RunComment(const std::vector<std::string> &args);
 int RunNotes(const std::vector<std::string> &args);
+int RunPrint(const std::vector<std::string> &args);
+int RunExport(const std::vector<std::string> &args);
 
 } // namespace velloran::cli

@@ -12,8 +12,15 @@ namespace {
 const Command kCommands[] = {
     {"info", "info FILE [--json] [--password P]", RunInfo},
     {"tree", "tree FILE [--json] [--password P]", RunTree},
+    {"diagram", "diagram FILE [--json] [--password P]", RunDiagram},
     {"comment", "comment FILE INDEX [--text|--html|--raw] [--password P]", RunComment},
     {"notes", "notes FILE [--text|--html|--raw] [--password P]", RunNotes},
+    {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
+     RunPrint},
+    {"export",
+     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
+     RunExport},
 };
 
 void PrintUsage() {

@@ -1,9 +1,7 @@
 #include "document/metrics.h"
 
 #include "support/cp1250.h"
-
-#include <charconv>
-#include <cmath>
+#include "support/numbers.h"
 
 namespace velloran {
 namespace {
@@ -13,16 +11,6 @@ void Row(TProps &p, const char *utf8Label, std::string_view value) {
 }
 
 } // namespace
-
-std::string FormatFixed(double value, int decimals) {
-  if (!std::isfinite(value)) return value != value ? "NAN" : (value > 0 ? "INF" : "-INF");
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  std::string out(buf, res.ptr);
-  // "-0.0" reads as zero.
-  if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
-  return out;
-}
 
 TProps BuildProcedureProps(const ProcedureFields &f) {
   TProps p('\r');
@@ -34,9 +22,9 @@ TProps BuildProcedureProps(const ProcedureFields &f) {
   Row(p, "Termin wykonania", f.DueDate);
   Row(p, "Wyk. pracochłonności",
       std::to_string(f.WorkloadDone) + "/" + std::to_string(f.WorkloadTotal));
-  Row(p, "Wyk. finansowe", FormatFixed(f.FinanceDone, 1) + "/" + FormatFixed(f.FinanceTotal, 1));
+  Row(p, "Wyk. finansowe", FormatFloat(f.FinanceDone, 1) + "/" + FormatFloat(f.FinanceTotal, 1));
   Row(p, "Data edycji", f.EditDate);
-  Row(p, "Czas edycji", FormatFixed(f.EditTime, 2));
+  Row(p, "Czas edycji", FormatFloat(f.EditTime, 2));
   Row(p, "Cykliczność", f.Recurrence);
   Row(p, "Data utworzenia", f.CreationDate);
   Row(p, "Anulowana", f.Cancelled);

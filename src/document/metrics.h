@@ -21,8 +21,4 @@ TProps BuildItemProps(std::string_view text, const TPt &record);
 /// The sheet title "Metryka składnika procedury".
 std::string ItemPropsTitle();
 
-/// A number with exactly `decimals` decimals, "." as separator and no grouping, whatever
-/// the process locale ("0.0" and "0.00" patterns).
-std::string FormatFixed(double value, int decimals);
-
 } // namespace velloran

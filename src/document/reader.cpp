@@ -113,7 +113,7 @@ std::string FailureText(const std::string &cause) {
 
 // Steps after the version: everything up to the end of the item blob area.
 // Returns false when the password was wrong or not given.
-bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt) {
+bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
   ProcedureFields &f = out.Fields;
   std::string header = c.ReadBlock("header block");
   if (header.find(kHeaderMarker) != std::string::npos) {
@@ -143,6 +143,9 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt) {
   // the nodes made before it.
   {
     TreeTextLoader loader(out.Tree);
+    // Tree text compresses so well that a small file could otherwise ask for many
+    // gigabytes of nodes; real procedures stay far below the bound.
+    loader.SetLimit(maxItems);
     bool badLine = false;
     size_t fed = 0;
     auto source = [&](char *buffer, size_t capacity) {
@@ -270,7 +273,7 @@ std::string PasswordCaption() { return Utf8ToCp1250("Podaj hasło do otwarcia te
 std::string PasswordLabel() { return Utf8ToCp1250("Hasło:"); }
 
 ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, Procedure &out,
-                         PasswordPrompt *prompt) {
+                         PasswordPrompt *prompt, int maxItems) {
   ReadResult result;
   out.RangeStart = start;
   out.RangeLength = length;
@@ -284,7 +287,7 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
       return result;
     }
     out.Version = version;
-    if (!ReadBody(c, out, prompt)) {
+    if (!ReadBody(c, out, prompt, maxItems)) {
       // Nothing of a procedure the user may not open is kept or shown.
       out.Tree.Clear();
       out.Fields = ProcedureFields();

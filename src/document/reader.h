@@ -84,13 +84,17 @@ struct ReadResult {
 std::string PasswordCaption();
 std::string PasswordLabel();
 
+/// The most items a procedure may have; a larger tree is a format error.
+inline constexpr int kMaxProcedureItems = 1000000;
+
 /// Reads the procedure at [start, start + length) of `input` into `out`, whose tree the
 /// caller has cleared. Set out.DokWTokuBezTerminu beforehand to the value a plain-name
 /// header should keep. After a failure, what was read stays (see ReadResult) and the
 /// appearance pass has run on the nodes there are. `prompt` may be null: a protected
 /// procedure then counts as a cancelled prompt.
+/// `maxItems` bounds the tree (kMaxProcedureItems unless a caller needs less).
 ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, Procedure &out,
-                         PasswordPrompt *prompt);
+                         PasswordPrompt *prompt, int maxItems = kMaxProcedureItems);
 
 /// Opens the file at `path` and reads it: the whole file, or the payload range when
 /// `payload` reports one. Sets out.FilePath and the range.

@@ -2,19 +2,22 @@
 // the stylesheet questions, and the hand-over to each format's writer.
 #include "export/export_grid.h"
 
+#include "dialogs/dialog_kit.h"
+#include "dialogs/message_dialog.h"
 #include "export/export_table.h"
 #include "export/file_names.h"
-#include "export/report_text.h"
 #include "export/save_file.h"
 #include "support/cp1250.h"
+#include "support/datetime.h"
 #include "support/error.h"
+#include "support/error_log.h"
+#include "support/qt_text.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +28,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableView>
 
 #include <array>
@@ -36,8 +38,8 @@ namespace {
 
 const QString kSaveAs = QStringLiteral("Zapisz jako");
 
-QString ToQ(std::string_view cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
-std::string FromQ(const QString &text) { return Utf8ToCp1250(text.toStdString()); }
+QString ToQ(std::string_view cp1250) { return FromCp1250(cp1250); }
+std::string FromQ(const QString &text) { return ToCp1250(text); }
 
 // Keeps the hourglass up while a writer works, and takes it down on every path.
 class WaitCursor {
@@ -47,24 +49,6 @@ public:
   WaitCursor(const WaitCursor &) = delete;
   WaitCursor &operator=(const WaitCursor &) = delete;
 };
-
-// A yes/no question captioned "Pytanie", true only for "&Tak".
-// TODO(dialogs): use the shared Confirm once the message dialogs are in.
-bool Confirm(QWidget *parent, const std::string &text) {
-  QString message = ToQ(text);
-  message.replace(QChar('\r'), QChar('\n'));
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), message, QMessageBox::NoButton,
-                  parent);
-  QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
-}
-
-// TODO(support): AppendToErrorLog once the error log is in.
-void LogError(const std::string &message) { qWarning("%s", Cp1250ToUtf8(message).c_str()); }
 
 struct FormatButton {
   ExportFormat Format;
@@ -82,14 +66,6 @@ constexpr std::array<FormatButton, 6> kFormatButtons = {{
     {ExportFormat::TXT, "TXT", 253, 200, "Zapisz jako plik tekstowy (.TXT)"},
     {ExportFormat::CLIPB, "CLIPB", 272, 200, "Kopiuj do schowka"},
 }};
-
-void Centre(QWidget &window) {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  window.move(area.x() + (area.width() - window.width()) / 2,
-              area.y() + (area.height() - window.height()) / 2);
-}
 
 } // namespace
 
@@ -119,7 +95,7 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   dialog.setWindowTitle(QStringLiteral("Kolumny raportu"));
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   dialog.setFixedSize(341, 405);
-  Centre(dialog);
+  CentreOnScreen(&dialog);
 
   auto *list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("CLB"));
@@ -162,7 +138,7 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   cancel->setObjectName(QStringLiteral("Cancel"));
   cancel->setGeometry(176, 316, 75, 25);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  QCursor::setPos(dialog.pos() + ok->geometry().center());
+  MovePointerToCentre(ok);
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 
@@ -261,13 +237,12 @@ void WriteTableAs(QWidget *parent, ExportFormat format, const ReportInfo &info,
     const QString path = ask(".xml", "Pliki XML (*.xml)|*.XML");
     if (path.isEmpty()) return;
     const bool withStylesheet =
-        Confirm(parent, Utf8ToCp1250("Utworzyć arkusz stylu xsl?\rArkusz stylu jest "
-                                     "wykorzystywany przez przeglądarkę\rdo odpowiedniej "
-                                     "wizualizacji dokumentu xml."));
+        Confirm(QStringLiteral("Utworzyć arkusz stylu xsl?\rArkusz stylu jest wykorzystywany "
+                               "przez przeglądarkę\rdo odpowiedniej wizualizacji dokumentu xml."));
     if (withStylesheet) {
       const QFileInfo xsl(StylesheetPathFor(path));
-      if (xsl.exists() && !Confirm(parent, Utf8ToCp1250("Plik ") + FromQ(xsl.fileName()) +
-                                               Utf8ToCp1250(" istnieje.\rNadpisać go ?")))
+      if (xsl.exists() &&
+          !Confirm(QStringLiteral("Plik %1 istnieje.\rNadpisać go ?").arg(xsl.fileName())))
         return;
     }
     WaitCursor wait;
@@ -296,7 +271,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   try {
     choice = ChooseColumns(parent, captions);
   } catch (const std::exception &e) {
-    LogError("[1DZmMw1MPhi3] " + std::string(e.what()));
+    AppendToErrorLog("[1DZmMw1MPhi3] " + std::string(e.what()));
     return;
   }
   if (!choice || choice->Columns.empty()) return;
@@ -307,7 +282,7 @@ void ExportTable(QWidget *parent, const std::string &title, const std::string &d
   info.Title = title;
   info.WithDate = withDate;
   info.Footer = footer;
-  info.Today = report_text::TodayText();
+  info.Today = TodayText();
   WriteTableAs(parent, choice->Format, info, defaultFileName, chosen);
 }
 
@@ -322,7 +297,7 @@ void RunReportingErrors(QWidget *parent, const std::function<void()> &run) {
   } catch (const std::exception &e) {
     QString message = ToQ(e.what());
     message.replace(QChar('\r'), QChar('\n'));
-    QMessageBox::critical(parent, QApplication::applicationName(), message);
+    QMessageBox::critical(parent, ApplicationTitle(), message);
   }
 }
 

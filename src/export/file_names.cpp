@@ -1,7 +1,7 @@
 #include "export/file_names.h"
 
-#include "export/report_text.h"
 #include "support/cp1250.h"
+#include "support/text.h"
 
 namespace velloran {
 
@@ -15,9 +15,9 @@ size_t LastDelimiter(std::string_view name) { return name.find_last_of(kDelimite
 std::vector<std::string> FilterFields(std::string_view filter) {
   std::vector<std::string> fields;
   if (filter.empty()) return fields;
-  const int count = report_text::CountChar('|', filter) + 1;
+  const int count = CountChar('|', filter) + 1;
   for (int n = 1; n <= count; ++n)
-    fields.push_back(report_text::ExtractField(n, filter, '|'));
+    fields.push_back(ExtractField(n, filter, '|'));
   return fields;
 }
 
@@ -47,12 +47,12 @@ std::string ChangeProposedExtension(std::string_view name, std::string_view ext)
 }
 
 std::string FilterFirstExtension(std::string_view filter) {
-  const std::string patterns = report_text::ExtractField(2, filter, '|');
-  std::string first = report_text::ExtractField(1, patterns, ';');
+  const std::string patterns = ExtractField(2, filter, '|');
+  std::string first = ExtractField(1, patterns, ';');
   std::string ext;
   for (char ch : first)
     if (ch != '*') ext += ch;
-  ext = report_text::Trim(ext);
+  ext = std::string(TrimBlanks(ext));
   return ext.starts_with('.') ? ext : std::string();
 }
 
@@ -69,7 +69,7 @@ std::vector<std::string> DialogNameFilters(std::string_view filter) {
   std::vector<std::string> result;
   const auto fields = FilterFields(filter);
   for (size_t i = 0; i + 1 < fields.size(); i += 2)
-    result.push_back(fields[i] + " (" + report_text::ReplaceChars(fields[i + 1], ";", " ") + ")");
+    result.push_back(fields[i] + " (" + ReplaceChars(fields[i + 1], ";", " ") + ")");
   return result;
 }
 

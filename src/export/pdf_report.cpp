@@ -10,6 +10,7 @@
 #include "export/save_file.h"
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "support/qt_text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ constexpr double kLeft = 15, kTop = 20, kRight = 15, kBottom = 15;
 constexpr int kPortraitColumns = 5; // more columns turn the page to landscape
 const QColor kSilver(192, 192, 192);
 
-QString ToQ(std::string_view cp1250) { return QString::fromStdString(Cp1250ToUtf8(cp1250)); }
+QString ToQ(std::string_view cp1250) { return FromCp1250(cp1250); }
 
 int Mm(double reportMm) {
   return static_cast<int>(reportMm * kResolution / kReportMmPerInch + 0.5);

@@ -1,6 +1,6 @@
 #include "export/strings2d.h"
 
-#include "support/cp1250.h"
+#include "document/props.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,27 +10,19 @@ namespace velloran {
 
 namespace {
 
-// Column properties are kept in the property list's text form so that a caption-less
-// column can still show something; these two helpers read and write that form.
+// Column properties are kept in the property list's text form, so that a column
+// without a caption can still show something.
 std::string PropsText(const std::vector<std::pair<std::string, std::string>> &pairs) {
-  std::string text;
+  TProps props('\r');
   for (const auto &[name, value] : pairs)
-    text += name + "=" + value + "\r";
-  return text;
+    props.Add(name, value);
+  return props.GetText();
 }
 
 std::string PropsValue(std::string_view text, std::string_view name) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\r', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    const size_t eq = line.find('=');
-    if (eq != std::string_view::npos && SameTextCi(line.substr(0, eq), name))
-      return std::string(line.substr(eq + 1));
-    start = end + 1;
-  }
-  return {};
+  TProps props('\r');
+  props.SetText(text);
+  return props.GetValue(name);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "export/table_writers.h"
 
-#include "export/report_text.h"
+#include "support/text.h"
 
 namespace velloran {
-
-using report_text::XmlEscape;
 
 namespace {
 
@@ -28,9 +26,9 @@ std::string XmlText(std::string_view text) {
 
 std::vector<std::string> TitleFields(std::string_view title) {
   std::vector<std::string> fields;
-  const int count = report_text::CountChar('\t', title) + 1;
+  const int count = CountChar('\t', title) + 1;
   for (int n = 1; n <= count; ++n)
-    fields.push_back(report_text::ExtractField(n, title, '\t'));
+    fields.push_back(ExtractField(n, title, '\t'));
   return fields;
 }
 
@@ -93,7 +91,7 @@ std::vector<std::string> HtmlReportLines(const ReportInfo &info, const TStrings2
 }
 
 std::string XmlElementName(std::string_view caption) {
-  return report_text::ReplaceChars(caption, "&<>'\"., ", "_");
+  return ReplaceChars(caption, "&<>'\"., ", "_");
 }
 
 std::vector<std::string> XmlReportLines(const ReportInfo &info, const TStrings2D &table,
@@ -187,7 +185,7 @@ std::vector<std::string> TextReportLines(const ReportInfo &info, const TStrings2
   for (int r = 0; r < table.RowCount(); ++r) {
     std::string line;
     for (int c = 0; c < table.ColCount(); ++c)
-      line += "\t" + report_text::Trim(report_text::ReplaceChars(table.Cell(r, c), "\t\n\r", " "));
+      line += "\t" + std::string(TrimBlanks(ReplaceChars(table.Cell(r, c), "\t\n\r", " ")));
     lines.push_back(line);
   }
   if (!info.Footer.empty()) {
@@ -198,7 +196,7 @@ std::vector<std::string> TextReportLines(const ReportInfo &info, const TStrings2
 }
 
 std::string ClipboardReportText(const ReportInfo &info, const TStrings2D &table) {
-  return report_text::ReplaceChars(JoinCrLf(TextReportLines(info, table)), "\"", "'");
+  return ReplaceChars(JoinCrLf(TextReportLines(info, table)), "\"", "'");
 }
 
 } // namespace velloran

@@ -18,14 +18,18 @@ std::string &BaseSlot() {
   return base;
 }
 
-std::string ComputeBase() {
+// The base, and whether it is final: before the data folder is known, a program in a
+// folder it cannot write has no final place for its log yet.
+std::string ComputeBase(bool &final) {
   const std::string exe = ExecutablePath();
   const std::string stem = ExecutableStem(exe);
   std::string folder = exe.substr(0, exe.size() - FileNamePart(exe).size());
+  final = true;
   // Installed programs sit in folders the user cannot write; the log then goes with
   // the rest of the program's per-user data.
   if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) {
-    if (!DataFolder().empty()) folder = DataFolder();
+    final = !DataFolder().empty();
+    if (final) folder = DataFolder();
   }
   return folder + stem;
 }
@@ -33,8 +37,11 @@ std::string ComputeBase() {
 } // namespace
 
 std::string ErrorLogBase() {
-  if (BaseSlot().empty()) BaseSlot() = ComputeBase();
-  return BaseSlot();
+  if (!BaseSlot().empty()) return BaseSlot();
+  bool final = false;
+  std::string base = ComputeBase(final);
+  if (final) BaseSlot() = base;
+  return base;
 }
 
 void SetErrorLogBase(std::string base) { BaseSlot() = std::move(base); }

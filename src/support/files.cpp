@@ -170,6 +170,8 @@ bool GetSpecialFolderPath(int folder, std::string &path) {
 
 bool DeleteFolderTree(const fs::path &folder) {
   std::error_code ec;
+  // A link standing where the folder should be is removed, never followed.
+  if (fs::is_symlink(fs::symlink_status(folder, ec))) return ::unlink(folder.c_str()) == 0;
   // Entries of a folder without write permission cannot be removed; "clearing the
   // attributes" of the folder first matches what is done for files.
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);

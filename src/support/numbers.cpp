@@ -70,7 +70,7 @@ double ParseNumber(std::string_view text) {
 }
 
 std::string FormatFloat(double value, int decimals) {
-  if (const char *special = NonFinite(value)) return special;
+  if (const char *word = NonFinite(value)) return word;
   decimals = std::clamp(decimals, 0, 18);
   const Decimal d = Round(value, decimals);
   std::string out = d.negative ? "-" : "";
@@ -80,7 +80,7 @@ std::string FormatFloat(double value, int decimals) {
 }
 
 std::string FormatAmount(double value) {
-  if (const char *special = NonFinite(value)) return special;
+  if (const char *word = NonFinite(value)) return word;
   static constexpr std::string_view kPattern = "### ### ### ##0";
   constexpr size_t kPlaces = 12;
   const Decimal d = Round(value, 2);

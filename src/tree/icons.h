@@ -15,4 +15,24 @@ QPixmap ItemPixmap(int index, qreal devicePixelRatio = 1.0);
 /// State image n (0..2) at 8 x 16 logical pixels; image 0 is blank.
 QPixmap StatePixmap(int index, qreal devicePixelRatio = 1.0);
 
+/// The toolbar's pictures, in the order of the buttons.
+enum class ToolbarImage {
+  Open,     ///< open a procedure
+  Document, ///< open the item's document
+  ProcedureProps,
+  ItemProps,
+  Expand,
+  Collapse,
+  Print,
+  Info,
+};
+
+/// The toolbar image: the desktop theme's icon when it has one, else our own drawing
+/// (at 1x, 1.5x and 2x).
+QIcon ToolbarIcon(ToolbarImage image);
+/// Our own drawing of a toolbar image, without the theme.
+QIcon BundledToolbarIcon(ToolbarImage image);
+/// The program's own icon (window icon and desktop icon), drawn at any size.
+QIcon ApplicationIcon();
+
 } // namespace velloran

@@ -95,6 +95,8 @@ void TreeTextLoader::Line(std::string_view line) {
     record = item.substr(0, bar);
     item = item.substr(bar + 1);
   }
+  if (limit_ >= 0 && items_.Count() >= limit_)
+    throw Error("Too many items (more than " + std::to_string(limit_) + ")");
   TQuorTreeNode *parent = nullptr;
   if (current_) {
     size_t depth = static_cast<size_t>(current_->Depth());

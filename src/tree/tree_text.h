@@ -32,6 +32,9 @@ public:
   void Feed(std::string_view piece);
   /// Ends the text: the last line without a break still counts.
   void Finish();
+  /// Fails with Error("Too many items (more than N)") once the text holds more than
+  /// `items` lines. No limit unless set.
+  void SetLimit(int items) { limit_ = items; }
 
 private:
   void Line(std::string_view line);
@@ -43,6 +46,7 @@ private:
   bool skipLf_ = false; // the last piece ended in CR: a leading LF belongs to that break
   bool ended_ = false;  // a NUL was met: the rest of the text is ignored
   bool open_ = true;    // the update bracket is still open
+  int limit_ = -1;      // most lines accepted; -1 for no limit
 };
 
 } // namespace velloran

@@ -28,6 +28,9 @@ struct RuleCase {
   std::vector<Expect> expected;
 };
 
+// Test names in ctest read as the case names.
+void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.name; }
+
 void Build(TQuorTreeNodes &items, const std::vector<NodeSpec> &nodes) {
   std::vector<TQuorTreeNode *> path;
   for (const NodeSpec &s : nodes) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +25,8 @@ class Cli : public ::testing::Test {
 protected:
   static std::filesystem::path dir;
   static void SetUpTestSuite() {
-    dir = std::filesystem::temp_directory_path() / "velloran_cli_test";
+    dir =
+        std::filesystem::temp_directory_path() / ("velloran_cli_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     fixture::WriteIepFile(fixture::SampleProcedure(), (dir / "sample.iep").string());
     fixture::Description p = fixture::SampleProcedure();
@@ -107,6 +110,9 @@ struct FailCase {
   int status;
   std::string err; // expected start of stderr
 };
+
+// Test names in ctest read as the case names.
+void PrintTo(const FailCase &c, std::ostream *os) { *os << c.name; }
 
 class CliFails : public Cli, public ::testing::WithParamInterface<FailCase> {};
 

@@ -46,14 +46,17 @@ TEST(Metrics, ProcedureRowsInOrderWithFixedFormats) {
   EXPECT_EQ(p.ValueAt(12), "") << "empty rows are kept";
 }
 
-TEST(Metrics, FormatIgnoresTheLocale) {
+TEST(Metrics, NumbersIgnoreTheLocale) {
   const char *old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
   std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"); // may not exist; then "C" stays
-  EXPECT_EQ(FormatFixed(1234.567, 2), "1234.57");
-  EXPECT_EQ(FormatFixed(-0.01, 1), "0.0");
-  EXPECT_EQ(FormatFixed(-1.25, 1), "-1.2");
-  EXPECT_EQ(FormatFixed(0, 2), "0.00");
+  ProcedureFields f;
+  f.EditTime = 1234.567;
+  f.FinanceDone = 0.25;
+  f.FinanceTotal = 1e6;
+  TProps p = BuildProcedureProps(f);
+  EXPECT_EQ(p.ValueAt(9), "1234.57");
+  EXPECT_EQ(p.ValueAt(7), "0.3/1000000.0");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +18,9 @@ struct TrailerCase {
   std::string trailer;
   bool has;
 };
+
+// Test names in ctest read as the case names.
+void PrintTo(const TrailerCase &c, std::ostream *os) { *os << c.name; }
 
 class PayloadTrailer : public ::testing::TestWithParam<TrailerCase> {};
 
@@ -44,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Payload, ReadsOnlyTheLast41BytesOfTheFile) {
-  auto dir = std::filesystem::temp_directory_path() / "velloran_payload_test";
+  auto dir = std::filesystem::temp_directory_path() /
+             ("velloran_payload_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   auto write = [&](const std::string &name, const std::string &bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;

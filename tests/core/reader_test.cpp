@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -230,6 +232,9 @@ struct CorruptCase {
   int nodesLeft;
 };
 
+// Test names in ctest read as the case names.
+void PrintTo(const CorruptCase &c, std::ostream *os) { *os << c.name; }
+
 class ReaderCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(ReaderCorrupt, ReportsTheFieldThatFailed) {
@@ -292,6 +297,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "item blob area: document block: count past end", 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A few kilobytes of compressed empty lines would make millions of nodes: the tree has a
+// bound (here lowered to keep the test small).
+TEST(Reader, TreeOfTooManyItemsIsAFormatError) {
+  Description d = Small(8);
+  d.rawTreeText = std::string(2000, '\n');
+  std::string bytes = fixture::IepBytes(d);
+  MemoryInput in(bytes);
+  Procedure p;
+  ReadResult r = ReadProcedure(in, 0, bytes.size(), p, nullptr, 1000);
+  EXPECT_EQ(r.message, Failure("item tree text: Too many items (more than 1000)"));
+  EXPECT_EQ(p.Tree.Count(), 1000);
+  EXPECT_GE(kMaxProcedureItems, 1000000);
+}
+
 // Every prefix of a file fails cleanly (or, cut exactly after an entry, reads).
 TEST(Reader, EveryTruncationFailsCleanly) {
   std::string bytes = fixture::IepBytes(fixture::SampleProcedure());
@@ -306,7 +325,8 @@ TEST(Reader, EveryTruncationFailsCleanly) {
 }
 
 TEST(Reader, FilesPayloadsAndMissingFiles) {
-  auto dir = std::filesystem::temp_directory_path() / "velloran_reader_test";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("velloran_reader_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string iep = fixture::IepBytes(Small(8));
   std::string exePath = (dir / "viewer").string();

@@ -216,6 +216,12 @@ TEST(Deleting, FolderTreeWithReadOnlyEntries) {
   EXPECT_FALSE(fs::exists(root));
   EXPECT_TRUE(fs::exists(tmp.path() / "outside" / "keep.txt"));
   EXPECT_FALSE(DeleteFolderTree(root)); // nothing to remove
+
+  // The folder itself being a link: the link goes, the folder it points to stays.
+  fs::create_directory_symlink(tmp.path() / "outside", root);
+  EXPECT_TRUE(DeleteFolderTree(root));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+  EXPECT_TRUE(fs::exists(tmp.path() / "outside" / "keep.txt"));
 }
 
 TEST(Deleting, FileForced) {

@@ -25,6 +25,9 @@ struct LoadCase {
   bool fails = false;
 };
 
+// Test names in ctest read as the case names.
+void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+
 class TreeTextLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(TreeTextLoad, Loads) {

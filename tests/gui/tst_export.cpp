@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -91,13 +93,19 @@ ModalDriver::Step SaveAs(const QString &path, QString *proposed = nullptr,
   };
 }
 
+// Question step: a message dialog whose text holds textPart, answered "&Tak" or "&Nie".
 ModalDriver::Step Answer(const QString &textPart, bool yes) {
   return [=](QWidget *w) {
-    auto *box = qobject_cast<QMessageBox *>(w);
-    if (!box || !box->text().contains(textPart)) return false;
-    for (QAbstractButton *button : box->buttons())
-      if (button->text() == (yes ? "&Tak" : "&Nie")) button->click();
-    return true;
+    bool found = false;
+    for (QLabel *label : w->findChildren<QLabel *>())
+      found = found || label->text().contains(textPart);
+    if (!found) return false;
+    for (QPushButton *button : w->findChildren<QPushButton *>())
+      if (button->text() == (yes ? "&Tak" : "&Nie")) {
+        button->click();
+        return true;
+      }
+    return false;
   };
 }
 
@@ -165,6 +173,7 @@ private slots:
       QRect OkGeometry, CancelGeometry;
       QString CancelText;
       bool OkDefault = false;
+      bool PointerOnOk = false;
     } seen;
     ModalDriver driver({[&](QWidget *w) {
       if (w->objectName() != "ChooseColumns") return false;
@@ -196,6 +205,7 @@ private slots:
       auto *cancel = w->findChild<QPushButton *>("Cancel");
       seen.OkGeometry = ok->geometry();
       seen.OkDefault = ok->isDefault();
+      seen.PointerOnOk = QCursor::pos() == ok->mapToGlobal(ok->rect().center());
       seen.CancelGeometry = cancel->geometry();
       seen.CancelText = cancel->text();
       QTest::mouseClick(cancel, Qt::LeftButton);
@@ -228,6 +238,7 @@ private slots:
     QVERIFY(!seen.AllTextChecked);
     QCOMPARE(seen.OkGeometry.topLeft(), QPoint(76, 316));
     QVERIFY(seen.OkDefault);
+    QVERIFY(seen.PointerOnOk);
     QCOMPARE(seen.CancelGeometry.topLeft(), QPoint(176, 316));
     QCOMPARE(seen.CancelText, QString("Cancel"));
   }
@@ -279,6 +290,13 @@ private slots:
         << "c.txt"
         << QByteArray("Metryka proc.: Umowa\r\n\r\n\tWarto\x9c\xe6\r\n\tUmowa \"g\xb3\xf3wna\"\r\n"
                       "\t12 345.50\r\n\tpierwsza  druga\r\n");
+    QTest::newRow("HtmlValueColumnOnly")
+        << "HTM" << true << "Metryka"
+        << "Metryka.htm"
+        << "Pliki stron internetowych (*.html) (*.HTM *.HTML)"
+        << "v.htm"
+        << QByteArray("<tr>\r\n<td align=\"center\"><b><font size=\"2\">Warto\x9c\xe6&nbsp;"
+                      "</font></b></td>\r\n</tr>\r\n");
     QTest::newRow("PdfReport") << "PDF" << false << "Metryka składnika procedury"
                                << "Metryka składnika procedury.pdf"
                                << "Pliki PDF (*.pdf) (*.PDF)"
@@ -398,7 +416,7 @@ private slots:
     QVERIFY(bytes.endsWith("\tTyp\tSprawa\r\n\tNazwa\t\xa3\xf3\x64\x9f\r\n\r\nkoniec\r\n"));
   }
 
-  void writeErrorIsReportedAndOldFileKept() {
+  void writeErrorIsShownAndCursorRestored() {
     QTemporaryDir dir;
     const QString path = dir.filePath("no/such/folder/x.txt");
     ModalDriver driver({Choose("TXT"), SaveAs(path), [](QWidget *w) {
@@ -410,6 +428,7 @@ private slots:
                         }});
     ExportGrid(nullptr, kGrid, "Metryka", {106, 499});
     QVERIFY(driver.Done());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }
 
   void failedWritesLeaveTheOldFileWhole() {

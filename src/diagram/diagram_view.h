@@ -1,0 +1,98 @@
+// The "Diagram" page: a scroll area (the scroll view) holding one drawing surface on
+// which the background, shadows, connectors, document links and every visible element
+// are painted. Only what meets the exposed region is drawn, so a diagram of a hundred
+// thousand items scrolls as lightly as a small one.
+#pragma once
+
+#include "diagram/diagram.h"
+
+#include <QPixmap>
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace velloran {
+
+class TQuorTreeNodes;
+class DiagramSurface;
+
+/// The diagram on screen: the controller `TDiagram`, its scroll view and drawing surface.
+///
+/// The main window makes one on the "Diagram" page, gives it `ItemPixmap` as icon
+/// provider, calls rebuild() with its tree every time the page is shown (a failure is an
+/// ordinary command error) and takes the current item from selectedElement(). Printing
+/// scrolls it to the top-left corner, makes a bitmap of surfaceSize() (or page-wide) and
+/// calls paintDiagram() on it: connectors first, then every element's own painting.
+class DiagramView : public QScrollArea {
+  Q_OBJECT
+public:
+  /// Gives the kind icon for an image index of the tree's image list.
+  using IconProvider = std::function<QPixmap(int)>;
+
+  explicit DiagramView(QWidget *parent = nullptr);
+  ~DiagramView() override;
+
+  /// Where kind icons come from; the main window passes ItemPixmap. Without one no icon
+  /// is drawn.
+  void setIconProvider(IconProvider provider);
+
+  /// Builds the diagram anew from the tree, keeping the scroll position; selection is
+  /// lost. Call it every time the page is shown. A non-numeric layout value throws
+  /// Error after the view has been brought back to a consistent state.
+  void rebuild(const TQuorTreeNodes &tree);
+
+  TDiagram &diagram() { return diagram_; }
+  const TDiagram &diagram() const { return diagram_; }
+  /// `SelectedElement`: index of the first selected element, or -1.
+  int selectedIndex() const { return diagram_.SelectedElement(); }
+  /// `SelectedElement`: the first selected element, or null. The pointer lives until the
+  /// next rebuild.
+  const TPX *selectedElement() const;
+
+  /// The drawing surface: the whole scrollable area, at least the visible area.
+  QWidget *surface() const;
+  /// Size of the drawing surface (what printing renders).
+  QSize surfaceSize() const;
+  /// Bounding rectangle of everything the diagram draws.
+  QRect diagramExtent() const;
+  /// An element's box on the surface.
+  QRect elementRect(int index) const;
+
+  /// Paints the part of the diagram inside region (surface coordinates) on any painter:
+  /// the shadows, connectors and links, then the elements above them. The background is
+  /// not cleared.
+  void paintDiagram(QPainter &painter, const QRect &region);
+  /// `DrawConnectors`: shadows, parent connectors and document links meeting region.
+  void drawConnectors(QPainter &painter, const QRect &region);
+  /// The element's own `Paint`, at its place on the surface.
+  void paintElement(QPainter &painter, int index) const;
+
+signals:
+  /// Some element's selection may have changed (after any press on the diagram).
+  void selectionChanged();
+  /// A press landed on element index.
+  void elementPressed(int index);
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  friend class DiagramSurface;
+  void fitSurface();
+  void applyPendingScroll();
+  void surfacePressed(QMouseEvent *event);
+  QString tipAt(QPoint pos) const;
+
+  TDiagram diagram_;
+  DiagramSurface *surface_;
+  IconProvider icons_;
+  std::vector<QString> captions_;
+  std::vector<int> scratch_;
+  std::optional<QPoint> pendingScroll_;
+};
+
+} // namespace velloran

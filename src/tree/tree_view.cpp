@@ -1,0 +1,74 @@
+#include "tree/tree_view.h"
+
+#include <QHeaderView>
+
+namespace velloran {
+
+TQuorTreeView::TQuorTreeView(QWidget *parent) : QTreeView(parent), model_(new TreeModel(this)) {
+  setModel(model_);
+  setItemDelegate(new TreeItemDelegate(this));
+  setHeaderHidden(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setIndentation(19);
+  setIconSize(QSize(16, 16));
+  // Every row has the same height and no row is measured: this keeps a 100 000-item
+  // tree as quick as a small one.
+  setUniformRowHeights(true);
+  setAnimated(false);
+  setExpandsOnDoubleClick(true);
+  setAutoScroll(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPixelSize(15);
+  setFont(f);
+  // The nodes remember whether they are open, as printing and the diagram read it.
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex &i) {
+    if (TQuorTreeNode *n = model_->nodeForIndex(i)) n->Expand(false);
+  });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
+    if (TQuorTreeNode *n = model_->nodeForIndex(i)) n->Collapse(false);
+  });
+  connect(model_, &TreeModel::repaintRequested, this, &TQuorTreeView::Invalidate);
+  connect(model_, &QAbstractItemModel::modelReset, this, &TQuorTreeView::ApplyNodeExpansion);
+}
+
+void TQuorTreeView::SetItems(TQuorTreeNodes *items) { model_->setTree(items); }
+
+TQuorTreeNode *TQuorTreeView::Selected() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : model_->nodeForIndex(rows.first());
+}
+
+void TQuorTreeView::Select(const TQuorTreeNode *node) {
+  const QModelIndex i = model_->indexForNode(node);
+  if (!i.isValid()) {
+    clearSelection();
+    return;
+  }
+  setCurrentIndex(i);
+  scrollTo(i);
+}
+
+void TQuorTreeView::FullExpand() {
+  if (TQuorTreeNodes *t = Items()) t->FullExpand();
+  expandAll();
+}
+
+void TQuorTreeView::FullCollapse() {
+  if (TQuorTreeNodes *t = Items()) t->FullCollapse();
+  collapseAll();
+}
+
+void TQuorTreeView::Invalidate() { viewport()->update(); }
+
+void TQuorTreeView::ApplyNodeExpansion() {
+  TQuorTreeNodes *t = Items();
+  if (!t) return;
+  for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
+    if (n->Expanded() && n->HasChildren()) setExpanded(model_->indexForNode(n), true);
+}
+
+} // namespace velloran

@@ -1,0 +1,135 @@
+// Shared by the main-window tests: answers the modal dialogs a command opens (message
+// boxes, prompts, file and property dialogs) and records what they showed, and writes
+// procedure files from the fixture writer.
+#pragma once
+
+#include "iep_writer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+struct SeenDialog {
+  QString kind;    ///< "simple", "message", "prompt", "file", "sheet" or the class name
+  QString caption; ///< window title
+  QString text;    ///< message or prompt label
+  bool masked = false;
+};
+
+/// Polls for the active modal window and answers it: message boxes with their first
+/// button, prompts with the next queued answer (an empty answer cancels), file dialogs
+/// through `onFileDialog`, anything else by closing it.
+class ModalWatcher : public QObject {
+public:
+  ModalWatcher() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+  }
+
+  QList<SeenDialog> seen;
+  QStringList answers;
+  std::function<void(QFileDialog *)> onFileDialog;
+
+  QStringList Texts() const {
+    QStringList out;
+    for (const SeenDialog &d : seen)
+      out << d.text;
+    return out;
+  }
+
+private:
+  void Poll() {
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w) return;
+    if (handled_.contains(w)) {
+      // An answer that did not close the dialog: close it, so the test fails rather
+      // than waits for ever.
+      if (handled_.value(w).elapsed() > 3000) {
+        seen << SeenDialog{QStringLiteral("stuck"), w->windowTitle(), QString(), false};
+        handled_[w].start();
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+          dialog->reject();
+        else
+          w->close();
+      }
+      return;
+    }
+    handled_[w].start();
+    // Dialogs live on the stack: a later one may reuse the address.
+    QObject::connect(w, &QObject::destroyed, this, [this, w] { handled_.remove(w); });
+    SeenDialog d;
+    d.caption = w->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+      d.kind = QStringLiteral("simple");
+      d.text = box->text();
+      seen << d;
+      box->accept();
+      return;
+    }
+    if (auto *files = qobject_cast<QFileDialog *>(w)) {
+      d.kind = QStringLiteral("file");
+      d.text = files->nameFilters().join(QStringLiteral(";;"));
+      seen << d;
+      if (onFileDialog)
+        onFileDialog(files);
+      else
+        files->reject();
+      return;
+    }
+    const QString name = w->objectName();
+    if (name == QLatin1String("TMessageForm")) {
+      d.kind = QStringLiteral("message");
+      if (auto *label = w->findChild<QLabel *>(QStringLiteral("Message"))) d.text = label->text();
+      seen << d;
+      if (auto *b = w->findChild<QPushButton *>()) b->click();
+      return;
+    }
+    if (name == QLatin1String("AskTextForm")) {
+      d.kind = QStringLiteral("prompt");
+      if (auto *label = w->findChild<QLabel *>(QStringLiteral("Prompt"))) d.text = label->text();
+      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit"));
+      d.masked = edit && edit->echoMode() == QLineEdit::Password;
+      seen << d;
+      const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+      if (edit) edit->setText(answer);
+      if (auto *b = w->findChild<QPushButton *>(answer.isEmpty() ? QStringLiteral("Cancel")
+                                                                 : QStringLiteral("OK")))
+        b->click();
+      return;
+    }
+    d.kind = name == QLatin1String("TFormRapDlg")
+                 ? QStringLiteral("sheet")
+                 : QString::fromLatin1(w->metaObject()->className());
+    seen << d;
+    if (auto *dialog = qobject_cast<QDialog *>(w))
+      dialog->reject();
+    else
+      w->close();
+  }
+
+  QTimer timer_;
+  QHash<QWidget *, QElapsedTimer> handled_;
+};
+
+/// Writes a procedure file and returns its path.
+inline QString WriteProcedure(const QString &path, const velloran::fixture::Description &d) {
+  velloran::fixture::WriteIepFile(d, path.toStdString());
+  return path;
+}
+
+} // namespace testing_support

@@ -1,0 +1,316 @@
+// Comments and documents from the main window: the comment pane after a click on the
+// tree, and the "Otwórz dokument" command (and the double click) with its password,
+// its messages and the naming of extracted files that are still in use.
+#include "app/main_window.h"
+#include "main_window_test_support.h"
+#include "support/cp1250.h"
+#include "support/files.h"
+#include "tree/tree_view.h"
+
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace velloran;
+using testing_support::ModalWatcher;
+namespace fx = velloran::fixture;
+
+namespace {
+
+// Records what the command asked the desktop to open.
+class FakeOpener : public ShellOpener {
+public:
+  bool Open(const std::string &path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+std::string Cp(const char *utf8) { return Utf8ToCp1250(utf8); }
+
+// Holds a file the way another program that has it open does.
+class HeldOpen {
+public:
+  explicit HeldOpen(const QString &path) {
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HeldOpen() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+private:
+  int fd_ = -1;
+};
+
+QByteArray ReadAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class CommentsDocumentsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void commentPane_data();
+  void commentPane();
+  void documentMessages_data();
+  void documentMessages();
+  void documentPassword_data();
+  void documentPassword();
+  void namesOfDocumentsInUse();
+  void doubleClickOpensTheDocument();
+  void hostileItemTextStaysInTheTempFolder();
+
+private:
+  TQuorTreeNode *Node(const char *utf8Text) const;
+  void Click(const char *utf8Text, bool twice = false);
+
+  QTemporaryDir dir_;
+  QString path_;
+  std::unique_ptr<TForm1> window_;
+  std::shared_ptr<FakeOpener> opener_;
+};
+
+void CommentsDocumentsTest::initTestCase() {
+  QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
+  QVERIFY(dir_.isValid());
+  fx::Description d;
+  d.version = 8;
+  d.Named(Cp("Komentarze i dokumenty"));
+  auto item = [&](const char *text) -> fx::Item & {
+    fx::Item it;
+    it.Kind("Sprawa");
+    it.text = Cp(text);
+    it.rec[3] = "  N";
+    d.items.push_back(std::move(it));
+    return d.items.back();
+  };
+  item("Bez wpisu");
+  item("Pusty").comment = "";
+  item("Zwykły").comment = Cp("Uwaga {\\rtf nie na początku}\r\nDruga linia");
+  item("Bogaty").comment = "{\\rtf1\\ansi Tekst {\\b pogrubiony} koniec.}";
+  {
+    fx::Item &it = item("Umowa");
+    it.document = "Treść umowy";
+    it.rec[40] = ".txt";
+  }
+  {
+    fx::Item &it = item("Tajna");
+    it.document = "tajny dokument";
+    it.rec[40] = ".txt";
+    it.rec[8] = QByteArray::fromStdString(Cp("Hasło")).toBase64().toStdString();
+  }
+  item("Brak");
+  item("../../poza:*?");
+  d.items.back().document = "x";
+  d.items.back().rec[40] = ".txt";
+  // The "Brak" item (index 6) gets an entry whose document block has count 0.
+  d.extraEntries.push_back({6, "", ""});
+  path_ = testing_support::WriteProcedure(dir_.filePath(QStringLiteral("docs.iep")), d);
+}
+
+void CommentsDocumentsTest::init() {
+  opener_ = std::make_shared<FakeOpener>();
+  SetShellOpener(opener_);
+  MainWindowOptions options;
+  options.arguments = {path_};
+  options.animate = false;
+  options.listenToWindowMessages = false;
+  options.documentsFolder = dir_.filePath(QStringLiteral("home"));
+  window_ = std::make_unique<TForm1>(options);
+  window_->FormCreate();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QCOMPARE(window_->OpenProcedure().Tree.Count(), 8);
+}
+
+void CommentsDocumentsTest::cleanup() {
+  window_.reset();
+  SetShellOpener(nullptr);
+}
+
+TQuorTreeNode *CommentsDocumentsTest::Node(const char *utf8Text) const {
+  const std::string text = Cp(utf8Text);
+  for (TQuorTreeNode *n = window_->Tree()->Items()->FirstRoot(); n; n = n->GetNext())
+    if (n->DisplayText() == text) return n;
+  return nullptr;
+}
+
+void CommentsDocumentsTest::Click(const char *utf8Text, bool twice) {
+  TQuorTreeView *tv = window_->Tree();
+  const QModelIndex idx = tv->Model()->indexForNode(Node(utf8Text));
+  QVERIFY(idx.isValid());
+  tv->scrollTo(idx);
+  const QPoint at = tv->visualRect(idx).center();
+  if (twice) {
+    // A double click arrives as press, release, then the double-click press.
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  } else
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void CommentsDocumentsTest::commentPane_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("bold");
+  QTest::newRow("no blob entry") << QStringLiteral("Bez wpisu") << QString() << QString() << false;
+  QTest::newRow("count 0") << QStringLiteral("Pusty") << QStringLiteral("Koment. do: Pusty")
+                           << QString() << false;
+  QTest::newRow("plain text") << QString::fromUtf8("Zwykły")
+                              << QString::fromUtf8("Koment. do: Zwykły")
+                              << QString::fromUtf8("Uwaga {\\rtf nie na początku}\nDruga linia")
+                              << false;
+  QTest::newRow("rtf") << QStringLiteral("Bogaty") << QStringLiteral("Koment. do: Bogaty")
+                       << QStringLiteral("Tekst pogrubiony koniec.") << true;
+}
+
+void CommentsDocumentsTest::commentPane() {
+  QFETCH(QString, item);
+  QFETCH(QString, caption);
+  QFETCH(QString, text);
+  QFETCH(bool, bold);
+  auto *pane = window_->findChild<QTextEdit *>(QStringLiteral("REdit"));
+  auto *box = window_->findChild<QGroupBox *>(QStringLiteral("GB"));
+  // Something shown before is replaced (or cleared) by the click.
+  Click("Bogaty");
+  QVERIFY(!pane->toPlainText().isEmpty());
+  Click(item.toUtf8().constData());
+  QCOMPARE(box->title(), caption);
+  QCOMPARE(pane->toPlainText(), text);
+  bool anyBold = false;
+  for (QTextBlock b = pane->document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      anyBold = anyBold || it.fragment().charFormat().fontWeight() >= QFont::Bold;
+  QCOMPARE(anyBold, bold);
+}
+
+void CommentsDocumentsTest::documentMessages_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no document position")
+      << QStringLiteral("Bez wpisu")
+      << QString::fromUtf8("Składnik nie posiada przypisanego dokumentu");
+  QTest::newRow("document count 0") << QStringLiteral("Brak") << QStringLiteral("Brak dokumentu");
+  QTest::newRow("nothing selected") << QString() << QString();
+}
+
+void CommentsDocumentsTest::documentMessages() {
+  QFETCH(QString, item);
+  QFETCH(QString, message);
+  ModalWatcher watcher;
+  if (!item.isEmpty()) window_->Tree()->Select(Node(item.toUtf8().constData()));
+  window_->TBOtworzDokClick();
+  if (message.isEmpty()) {
+    QVERIFY(watcher.seen.isEmpty());
+  } else {
+    QCOMPARE(watcher.Texts(), QStringList{message});
+    QCOMPARE(watcher.seen[0].kind, QStringLiteral("simple"));
+    QCOMPARE(watcher.seen[0].caption, QStringLiteral("Velloran"));
+  }
+  QVERIFY(opener_->opened.empty());
+}
+
+void CommentsDocumentsTest::documentPassword_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QStringList>("warnings");
+  QTest::addColumn<bool>("opened");
+  QTest::newRow("right") << QString::fromUtf8("Hasło") << QStringList() << true;
+  QTest::newRow("empty answer beeps") << QString() << QStringList() << false;
+  const QStringList both{QStringLiteral("Hasło nieprawidłowe"),
+                         QStringLiteral("Hasło elementu jest nieprawidłowe.")};
+  QTest::newRow("wrong") << QStringLiteral("haslo") << both << false;
+  QTest::newRow("other letter case") << QString::fromUtf8("HASŁO") << both << false;
+}
+
+void CommentsDocumentsTest::documentPassword() {
+  QFETCH(QString, answer);
+  QFETCH(QStringList, warnings);
+  QFETCH(bool, opened);
+  ModalWatcher watcher;
+  watcher.answers << answer;
+  window_->Tree()->Select(Node("Tajna"));
+  window_->TBOtworzDokClick();
+  QVERIFY(!watcher.seen.isEmpty());
+  QCOMPARE(watcher.seen[0].kind, QStringLiteral("prompt"));
+  QCOMPARE(watcher.seen[0].caption, QString::fromUtf8("Podaj hasło dostępu do dokumentu"));
+  QCOMPARE(watcher.seen[0].text, QString::fromUtf8("hasło:"));
+  QVERIFY(watcher.seen[0].masked);
+  QStringList shown;
+  for (int i = 1; i < watcher.seen.size(); ++i) {
+    QCOMPARE(watcher.seen[i].caption, QStringLiteral("Uwaga"));
+    shown << watcher.seen[i].text;
+  }
+  QCOMPARE(shown, warnings);
+  QVERIFY(!QGuiApplication::overrideCursor());
+  QCOMPARE(opener_->opened.size(), size_t(opened ? 1 : 0));
+  if (opened)
+    QCOMPARE(ReadAll(QString::fromStdString(opener_->opened[0])), QByteArray("tajny dokument"));
+}
+
+// A copy still open elsewhere is left alone: the next extraction goes to name(1), then
+// name(2); once they are free, the plain name is written over.
+void CommentsDocumentsTest::namesOfDocumentsInUse() {
+  const QString temp = window_->TempFolder();
+  window_->Tree()->Select(Node("Umowa"));
+  const QByteArray content = QByteArray("Treść umowy"); // document bytes, not item text
+  window_->TBOtworzDokClick();
+  QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa.txt")).toStdString());
+  {
+    HeldOpen first(temp + QStringLiteral("Umowa.txt"));
+    QVERIFY(first.ok());
+    window_->TBOtworzDokClick();
+    QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa(1).txt")).toStdString());
+    HeldOpen second(temp + QStringLiteral("Umowa(1).txt"));
+    QVERIFY(second.ok());
+    window_->TBOtworzDokClick();
+    QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa(2).txt")).toStdString());
+    QCOMPARE(ReadAll(temp + QStringLiteral("Umowa(2).txt")), content);
+  }
+  // Free again: overwritten in place.
+  QFile::remove(temp + QStringLiteral("Umowa.txt"));
+  {
+    QFile stale(temp + QStringLiteral("Umowa.txt"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("stara treść, dłuższa niż dokument");
+  }
+  window_->TBOtworzDokClick();
+  QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa.txt")).toStdString());
+  QCOMPARE(ReadAll(temp + QStringLiteral("Umowa.txt")), content);
+  QCOMPARE(opener_->opened.size(), size_t(4));
+}
+
+void CommentsDocumentsTest::doubleClickOpensTheDocument() {
+  Click("Umowa", true);
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  QCOMPARE(opener_->opened[0], (window_->TempFolder() + QStringLiteral("Umowa.txt")).toStdString());
+}
+
+void CommentsDocumentsTest::hostileItemTextStaysInTheTempFolder() {
+  window_->Tree()->Select(Node("../../poza:*?"));
+  window_->TBOtworzDokClick();
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  const QFileInfo target(QString::fromStdString(opener_->opened[0]));
+  QCOMPARE(target.absolutePath() + QLatin1Char('/'), window_->TempFolder());
+  QCOMPARE(ReadAll(target.filePath()), QByteArray("x"));
+}
+
+QTEST_MAIN(CommentsDocumentsTest)
+#include "tst_comments_documents.moc"
