@@ -37,6 +37,32 @@ QString FamilyName(const std::string &name) {
   return family;
 }
 
+// Qt's line breaking takes time quadratic in the length of a word it cannot break, and
+// a hostile text can hold a megabyte without a space. A zero-width space every so many
+// characters gives it break opportunities without changing what is shown. `run` carries
+// the length of the word in progress from one piece of a paragraph to the next.
+constexpr int kMaxUnbrokenWord = 2000;
+
+QString BreakOverlongWords(const QString &text, int &run) {
+  QString out;
+  bool changed = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isSpace() || c == QChar(0x200B)) {
+      run = 0;
+    } else if (++run > kMaxUnbrokenWord) {
+      if (!changed) {
+        out = text.left(i);
+        changed = true;
+      }
+      out += QChar(0x200B);
+      run = 1;
+    }
+    if (changed) out += c;
+  }
+  return changed ? out : text;
+}
+
 QColor ToQColor(const rtf::Color &c) { return QColor(c.red, c.green, c.blue); }
 
 QTextCharFormat ToCharFormat(const rtf::CharFormat &f) {
@@ -102,7 +128,19 @@ public:
 
   void Build() {
     doc_->clear();
+    // A view of a stored text has nothing to undo; recording every insertion would cost
+    // more than building the document.
+    const bool undo = doc_->isUndoRedoEnabled();
+    doc_->setUndoRedoEnabled(false);
     QTextCursor cursor(doc_);
+    cursor.beginEditBlock();
+    AddBlocks(cursor);
+    cursor.endEditBlock();
+    doc_->setUndoRedoEnabled(undo);
+  }
+
+private:
+  void AddBlocks(QTextCursor &cursor) {
     Flow flow;
     for (const rtf::Block &block : source_.blocks) {
       if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
@@ -115,7 +153,6 @@ public:
     }
   }
 
-private:
   // Paragraphs written one after another into one frame: the document or a table cell.
   struct Flow {
     bool needBlock = false;
@@ -190,13 +227,14 @@ private:
     }
     flow.needBlock = true;
     AddToList(cursor, flow, p);
+    int wordLength = 0;
     for (const rtf::Run &run : p.runs) {
       if (run.image >= 0) {
         AddImage(cursor, run);
         continue;
       }
-      QString text = QString::fromUtf8(run.text);
-      cursor.insertText(text, ToCharFormat(run.format));
+      cursor.insertText(BreakOverlongWords(QString::fromUtf8(run.text), wordLength),
+                        ToCharFormat(run.format));
     }
   }
 
@@ -284,6 +322,7 @@ private:
 QString LineText(const QTextBlock &block) {
   QString text = block.text();
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.remove(QChar(0x200B));
   if (QTextList *list = block.textList()) {
     // Qt draws bullets instead of giving them as item text.
     QString mark;
@@ -353,7 +392,8 @@ void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target) 
   QString text = QString::fromUtf8(Cp1250ToUtf8(stream));
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  target->setPlainText(text);
+  int wordLength = 0;
+  target->setPlainText(BreakOverlongWords(text, wordLength));
 }
 
 void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {

@@ -1222,10 +1222,14 @@ private:
       fmtDirty_ = false;
     }
     auto &runs = paragraph_.runs;
-    if (runs.empty() || runs.back().image >= 0 || !(runs.back().format == current_)) {
+    const bool full = runs.size() >= static_cast<size_t>(kMaxRunsPerParagraph);
+    if (runs.empty() || (!full && (runs.back().image >= 0 || !(runs.back().format == current_)))) {
       runs.emplace_back();
       runs.back().format = current_;
     }
+    // Past the cap the text goes on in the last run's format: laying out one paragraph
+    // costs far more than linear time in its format changes.
+    if (runs.back().image >= 0) return;
     AppendUtf8(runs.back().text, c);
   }
 
@@ -1299,6 +1303,7 @@ private:
     if (pic.type != PictureType::Png && pic.type != PictureType::Jpeg) return;
     if (pic.data.empty() || overflow_ > 0) return;
     if (parent.dest != Dest::Normal && parent.dest != Dest::ShapeInst) return;
+    if (paragraph_.runs.size() >= static_cast<size_t>(kMaxRunsPerParagraph)) return;
     Image image;
     image.type = pic.type == PictureType::Png ? Image::Type::Png : Image::Type::Jpeg;
     image.data = std::move(pic.data);

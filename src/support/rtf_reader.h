@@ -131,6 +131,7 @@ struct Document {
 /// Limits that keep hostile input cheap.
 inline constexpr int kMaxGroupDepth = 1000;
 inline constexpr int kMaxTableColumns = 63;
+inline constexpr int kMaxRunsPerParagraph = 1000;
 
 /// Reads RTF bytes. Never throws on bad input.
 Document ReadRtf(std::string_view bytes);

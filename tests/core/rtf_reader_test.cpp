@@ -340,6 +340,15 @@ TEST(RtfHostile, FloodsStayLinear) {
   EXPECT_EQ(FirstTable(table)->rows.at(0).cells.size(), static_cast<size_t>(kMaxTableColumns));
   EXPECT_EQ(FirstTable(table)->rows.at(0).cellRightEdges.size(),
             static_cast<size_t>(kMaxTableColumns));
+  std::string formats = "{\\rtf1 ";
+  for (int i = 0; i < 100000; ++i)
+    formats += "\\b a\\b0 b{\\pict\\pngblip 89}";
+  formats += "}";
+  const Document runs = ReadRtf(formats);
+  const auto *paragraph = std::get_if<Paragraph>(&runs.blocks.at(0));
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_EQ(paragraph->runs.size(), static_cast<size_t>(kMaxRunsPerParagraph));
+  EXPECT_LT(runs.images.size(), static_cast<size_t>(kMaxRunsPerParagraph));
   // Not a timing test: a quadratic walk would take minutes here, not seconds.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }

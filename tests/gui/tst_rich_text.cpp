@@ -240,6 +240,14 @@ void TestRichText::hostileInputGivesAPane() {
   QVERIFY(table);
   QCOMPARE(table->columns(), 63);
   QVERIFY(edit.toPlainText().contains(QStringLiteral("big")));
+  // A word too long to break gets invisible break opportunities, in both kinds of text.
+  const std::string word(100000, 'w');
+  for (const std::string &stored : {word, "{\\rtf1 " + word + "}"}) {
+    LoadTextIntoRichEdit(stored, &edit);
+    QString shown = edit.toPlainText();
+    QVERIFY(shown.count(QChar(0x200B)) >= 40);
+    QCOMPARE(RichTextPlainText(*edit.document()), QString::fromStdString(word));
+  }
 }
 
 QTEST_MAIN(TestRichText)
