@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/qt_text.h"
 #include "support/rich_text.h"
+#include "support/wait_cursor.h"
 #include "tree/icons.h"
 #include "tree/tree_view.h"
 
@@ -51,15 +52,6 @@ namespace {
 const char *const kPageTree = "Drzewo";
 const char *const kPageDiagram = "Diagram";
 const char *const kPageNotes = "Notatki";
-
-// The hourglass for the length of a scope, restored however the scope is left.
-class WaitCursor {
-public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The reader asks through this for the procedure password.
 class DialogPasswordPrompt : public PasswordPrompt {

@@ -12,6 +12,7 @@
 #include "support/error.h"
 #include "support/error_log.h"
 #include "support/qt_text.h"
+#include "support/wait_cursor.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -40,15 +41,6 @@ const QString kSaveAs = QStringLiteral("Zapisz jako");
 
 QString ToQ(std::string_view cp1250) { return FromCp1250(cp1250); }
 std::string FromQ(const QString &text) { return ToCp1250(text); }
-
-// Keeps the hourglass up while a writer works, and takes it down on every path.
-class WaitCursor {
-public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 struct FormatButton {
   ExportFormat Format;

@@ -10,6 +10,8 @@
 #include "support/error_log.h"
 #include "support/qt_text.h"
 
+#include "gui/modal_test_support.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -29,33 +31,12 @@
 #include <memory>
 
 using namespace velloran;
+using testing_support::IsPrompt;
+using testing_support::WhenModal;
 
 namespace {
 
-// Runs act on the first modal dialog that match accepts, once the dialog is up. Gives up
-// (closing whatever is modal) after five seconds so that a failure cannot hang the run.
-void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act) {
-  auto *timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && match(modal)) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    } else if (clock->elapsed() > 5000) {
-      timer->stop();
-      timer->deleteLater();
-      if (modal) modal->close();
-      qWarning("no matching modal dialog appeared");
-    }
-  });
-  timer->start(10);
-}
-
 bool IsMessageForm(QWidget *w) { return qobject_cast<TMessageForm *>(w) != nullptr; }
-bool IsPrompt(QWidget *w) { return w->objectName() == QLatin1String("AskTextForm"); }
 
 QPushButton *ButtonCaptioned(QWidget *dialog, const QString &caption) {
   for (QPushButton *button : dialog->findChildren<QPushButton *>())
@@ -99,8 +80,8 @@ void TestMessageDialogs::mulDiv_data() {
   QTest::addColumn<int>("c");
   QTest::addColumn<int>("expected");
   QTest::newRow("exact") << 8 << 6 << 4 << 12;
-  QTest::newRow("rounds down") << 10 << 5 << 4 << 13; // 12.5 -> 13 (half up)
-  QTest::newRow("rounds up") << 14 << 13 << 8 << 23;  // 22.75
+  QTest::newRow("half rounds up") << 10 << 5 << 4 << 13; // 12.5
+  QTest::newRow("rounds up") << 14 << 13 << 8 << 23;     // 22.75
   QTest::newRow("half away from zero") << -3 << 1 << 2 << -2;
   QTest::newRow("below half") << 7 << 1 << 3 << 2;
   QTest::newRow("no overflow") << 100000 << 100000 << 100000 << 100000;

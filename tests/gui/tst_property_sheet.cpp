@@ -5,6 +5,7 @@
 #include "dialogs/property_sheet.h"
 #include "document/metrics.h"
 #include "document/reader.h"
+#include "gui/modal_test_support.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 #include "support/qt_text.h"
@@ -27,32 +28,10 @@
 #include <memory>
 
 using namespace velloran;
+using testing_support::IsPrompt;
+using testing_support::WhenModal;
 
 namespace {
-
-// Runs act on the first modal dialog that match accepts. Gives up (closing whatever is
-// modal) after five seconds so that a failure cannot hang the run.
-void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act) {
-  auto *timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && match(modal)) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    } else if (clock->elapsed() > 5000) {
-      timer->stop();
-      timer->deleteLater();
-      if (modal) modal->close();
-      qWarning("no matching modal dialog appeared");
-    }
-  });
-  timer->start(10);
-}
-
-bool IsPrompt(QWidget *w) { return w->objectName() == QLatin1String("AskTextForm"); }
 
 // Answers the next search prompt: "<cancel>" presses "Anuluj", anything else replaces the
 // edit's text and presses OK. Records what the prompt looked like.
