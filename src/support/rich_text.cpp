@@ -146,8 +146,7 @@ private:
       if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
         AddParagraph(cursor, flow, *p);
       } else {
-        AddTable(cursor, std::get<rtf::Table>(block));
-        flow.needBlock = false; // the table leaves an empty paragraph after itself
+        AddTable(cursor, flow, std::get<rtf::Table>(block));
         flow.oldStyleLists.clear();
       }
     }
@@ -277,7 +276,7 @@ private:
     cursor.insertImage(f);
   }
 
-  void AddTable(QTextCursor &cursor, const rtf::Table &table) {
+  void AddTable(QTextCursor &cursor, Flow &flow, const rtf::Table &table) {
     int columns = 0;
     for (const auto &row : table.rows)
       columns = std::max(columns, static_cast<int>(row.cells.size()));
@@ -302,8 +301,34 @@ private:
       }
       if (valid) format.setColumnWidthConstraints(widths);
     }
-    QTextTable *qtable = cursor.insertTable(static_cast<int>(table.rows.size()), columns, format);
-    for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
+    // Qt lays out big tables slowly (seconds for tens of thousands of cells), so a document
+    // gets a budget of cells; rows beyond it are shown as tab-separated paragraphs.
+    const int tableRows = static_cast<int>(
+        std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / columns)));
+    tableCellBudget_ -= tableRows * columns;
+    if (tableRows > 0) {
+      QTextTable *qtable = cursor.insertTable(tableRows, columns, format);
+      FillTable(qtable, table, tableRows);
+      cursor = doc_->rootFrame()->lastCursorPosition();
+      flow.needBlock = false; // the table leaves an empty paragraph after itself
+    }
+    for (size_t r = static_cast<size_t>(tableRows); r < table.rows.size(); ++r) {
+      rtf::Paragraph line;
+      const auto &cells = table.rows[r].cells;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) line.runs.push_back(rtf::Run{"\t", {}, -1});
+        for (const rtf::Paragraph &p : cells[c].paragraphs) {
+          if (c == 0) line.format = p.format;
+          for (const rtf::Run &run : p.runs)
+            if (run.image < 0) line.runs.push_back(run);
+        }
+      }
+      AddParagraph(cursor, flow, line);
+    }
+  }
+
+  void FillTable(QTextTable *qtable, const rtf::Table &table, int rows) {
+    for (int r = 0; r < rows; ++r) {
       const auto &cells = table.rows[static_cast<size_t>(r)].cells;
       for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         QTextCursor cellCursor = qtable->cellAt(r, c).firstCursorPosition();
@@ -312,11 +337,13 @@ private:
           AddParagraph(cellCursor, flow, p);
       }
     }
-    cursor = doc_->rootFrame()->lastCursorPosition();
   }
+
+  static constexpr int kMaxTableCells = 5000;
 
   const rtf::Document &source_;
   QTextDocument *doc_;
+  int tableCellBudget_ = kMaxTableCells;
 };
 
 QString LineText(const QTextBlock &block) {

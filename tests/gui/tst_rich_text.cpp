@@ -240,6 +240,29 @@ void TestRichText::hostileInputGivesAPane() {
   QVERIFY(table);
   QCOMPARE(table->columns(), 63);
   QVERIFY(edit.toPlainText().contains(QStringLiteral("big")));
+  // A table too big for a quick layout keeps its first rows as a table and shows the rest
+  // as tab-separated lines, none lost.
+  std::string tall = "{\\rtf1 ";
+  for (int r = 0; r < 200; ++r) {
+    tall += "\\trowd";
+    for (int c = 0; c < 50; ++c)
+      tall += "\\cellx" + std::to_string(c * 100 + 100);
+    tall += "\\intbl r" + std::to_string(r) + "\\cell";
+    for (int c = 1; c < 50; ++c)
+      tall += "\\intbl\\cell";
+    tall += "\\row";
+  }
+  tall += "\\pard after}";
+  LoadTextIntoRichEdit(tall, &edit);
+  table = FirstTable(*edit.document());
+  QVERIFY(table);
+  QCOMPARE(table->rows(), 100);
+  const QString tallText = RichTextPlainText(*edit.document());
+  QVERIFY(tallText.contains(QStringLiteral("r99\t")));
+  QVERIFY(tallText.contains(QStringLiteral("\nr100") + QString(49, QLatin1Char('\t')) +
+                            QStringLiteral("\nr101")));
+  QVERIFY(tallText.endsWith(QStringLiteral("r199") + QString(49, QLatin1Char('\t')) +
+                            QStringLiteral("\nafter")));
   // A word too long to break gets invisible break opportunities, in both kinds of text.
   const std::string word(100000, 'w');
   for (const std::string &stored : {word, "{\\rtf1 " + word + "}"}) {
