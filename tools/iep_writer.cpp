@@ -312,6 +312,7 @@ Description SampleProcedure() {
     it.rec[3] = " T ";
     it.rec[5] = "NTNNNNNNNN";
     it.Set(24, "DO-2024/0120").Set(22, "2024-03-05").Set(40, ".txt");
+    it.Set(8, "dGFqbmU="); // the document password "tajne", as the producing system stores it
     it.document = Cp("Ekspertyza: wada fabryczna uszczelki.\r\n");
   }
   item(0, "Grupa", "Rozpatrzenie");

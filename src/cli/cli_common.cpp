@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <charconv>
+
 namespace velloran::cli {
 namespace {
 
@@ -111,6 +113,22 @@ bool OpenProcedure(const std::string &path, const Args &args, Procedure &out) {
   if (r.outcome == ReadResult::NoPath) throw UsageError("no file given");
   PrintMessage(r.message);
   return false;
+}
+
+std::string AnswerPassword(const Args &args, const std::string &option, const std::string &caption,
+                           const std::string &label) {
+  if (const std::string *given = args.Value(option)) return Utf8ToCp1250(*given);
+  if (!isatty(STDIN_FILENO)) return {};
+  TerminalPrompt terminal;
+  return terminal.AskPassword(caption, label);
+}
+
+int ParseItemIndex(const std::string &text) {
+  int index = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (ec != std::errc() || end != text.data() + text.size() || index < 0)
+    throw UsageError("INDEX must be an item's absolute index (0, 1, ...)");
+  return index;
 }
 
 std::string JsonString(std::string_view cp1250) { return JsonStringUtf8(Cp1250ToUtf8(cp1250)); }

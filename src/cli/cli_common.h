@@ -46,6 +46,15 @@ void PrintMessage(std::string_view cp1250);
 /// a complete read prints the system's message and returns false.
 bool OpenProcedure(const std::string &path, const Args &args, Procedure &out);
 
+/// The answer to a password question (Windows-1250): the value of `option` (UTF-8) when
+/// given, else what is typed on the terminal without echo, else empty (a cancel).
+std::string AnswerPassword(const Args &args, const std::string &option, const std::string &caption,
+                           const std::string &label);
+
+/// An item's absolute index as given on the command line; anything but a decimal number
+/// from 0 up is a UsageError.
+int ParseItemIndex(const std::string &text);
+
 /// JSON text of a Windows-1250 string (quoted, UTF-8, escaped).
 std::string JsonString(std::string_view cp1250);
 /// JSON text of a UTF-8 string.

@@ -67,12 +67,7 @@ int RunComment(const std::vector<std::string> &argv) {
   Args args = ParseArgs(argv, {"--text", "--html", "--raw"}, {"--password"});
   if (args.positional.size() != 2) throw UsageError("expects FILE and INDEX");
   const Mode mode = ModeOf(args);
-  const std::string &indexText = args.positional[1];
-  int index = -1;
-  const auto [end, ec] =
-      std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
-  if (ec != std::errc() || end != indexText.data() + indexText.size() || index < 0)
-    throw UsageError("INDEX must be an item's absolute index (0, 1, ...)");
+  const int index = ParseItemIndex(args.positional[1]);
   Procedure proc;
   if (!OpenProcedure(args.positional[0], args, proc)) return kFailure;
   const std::string position(proc.Tree.NodeAt(index)->Record().Get(26));

@@ -21,5 +21,6 @@ int RunComment(const std::vector<std::string> &args);
 int RunNotes(const std::vector<std::string> &args);
 int RunPrint(const std::vector<std::string> &args);
 int RunExport(const std::vector<std::string> &args);
+int RunExtract(const std::vector<std::string> &args);
 
 } // namespace velloran::cli

@@ -149,6 +149,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "Hasło nieprawidłowe.\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct ExtractCase {
+  const char *name;
+  std::string args; // after "extract DIR/sample.iep"
+  int status;
+  std::string out;    // the printed path, relative to the output folder
+  std::string starts; // how the written document begins
+  std::string err;
+};
+
+void PrintTo(const ExtractCase &c, std::ostream *os) { *os << c.name; }
+
+class CliExtract : public Cli, public ::testing::WithParamInterface<ExtractCase> {};
+
+TEST_P(CliExtract, WritesTheDocumentOrSaysWhyNot) {
+  const std::filesystem::path out = dir / ("out_" + std::string(GetParam().name));
+  std::filesystem::create_directories(out);
+  CliRun r =
+      Exec("extract " + Path("sample.iep") + " " + GetParam().args + " --out " + out.string());
+  EXPECT_EQ(r.status, GetParam().status) << r.err;
+  EXPECT_EQ(r.err, GetParam().err);
+  if (GetParam().out.empty()) {
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+  } else {
+    EXPECT_EQ(r.out, (out / GetParam().out).string() + "\n");
+    std::ifstream f(out / GetParam().out, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(Cp1250ToUtf8(bytes).rfind(GetParam().starts, 0), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExtract,
+    ::testing::Values(ExtractCase{"Document", "1", 0, "Rejestracja zgłoszenia.txt", "Protokół", ""},
+                      ExtractCase{"NoDocumentPosition", "0", 1, "", "",
+                                  "Składnik nie posiada przypisanego dokumentu\n"},
+                      ExtractCase{"EmptyDocumentBlock", "3", 1, "", "", "Brak dokumentu\n"},
+                      ExtractCase{"PasswordRight", "8 --document-password tajne", 0,
+                                  "Ekspertyza zewnętrzna.txt", "Ekspertyza", ""},
+                      ExtractCase{"WrongCaseRefused", "8 --document-password Tajne", 1, "", "",
+                                  "Hasło nieprawidłowe\nHasło elementu jest nieprawidłowe.\n"},
+                      ExtractCase{"NoPasswordWithoutTerminal", "8", 1, "", "",
+                                  "Hasło nieprawidłowe\nHasło elementu jest nieprawidłowe.\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(Cli, PasswordGivenInUtf8) {
   CliRun r = Exec("info --password=hasło " + Path("protected.iep"));
   EXPECT_EQ(r.status, 0) << r.err;

@@ -1,0 +1,75 @@
+// velloran-cli extract FILE INDEX: writes an item's attached document into a folder (the
+// current one by default) as the viewer's document command would, and prints its path.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "document/blobs.h"
+#include "support/cp1250.h"
+#include "support/files.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+
+namespace velloran::cli {
+namespace {
+
+// The system's message (written in UTF-8 here) on stderr.
+void Say(const char *utf8) { PrintMessage(Utf8ToCp1250(utf8)); }
+
+} // namespace
+
+int RunExtract(const std::vector<std::string> &argv) {
+  Args args = ParseArgs(argv, {}, {"--out", "--password", "--document-password"});
+  if (args.positional.size() != 2) throw UsageError("expects FILE and INDEX");
+  const int index = ParseItemIndex(args.positional[1]);
+  Procedure proc;
+  if (!OpenProcedure(args.positional[0], args, proc)) return kFailure;
+  const TQuorTreeNode *node = proc.Tree.NodeAt(index);
+  const TPt &record = node->Record();
+
+  const std::string_view position = record.Get(25);
+  int64_t offset = 0;
+  const auto [end, ec] =
+      std::from_chars(position.data(), position.data() + position.size(), offset);
+  if (position.empty() || ec != std::errc() || end != position.data() + position.size() ||
+      offset == 0) {
+    Say("Składnik nie posiada przypisanego dokumentu");
+    return kFailure;
+  }
+
+  const std::string_view stored = record.Get(8);
+  if (!stored.empty()) {
+    // A terminal gets no beep: an empty answer is refused like a wrong one.
+    const std::string answer =
+        AnswerPassword(args, "--document-password",
+                       Utf8ToCp1250("Podaj hasło dostępu do dokumentu"), Utf8ToCp1250("hasło:"));
+    if (answer.empty() || DecodeDocumentPassword(stored) != answer) {
+      Say("Hasło nieprawidłowe");
+      Say("Hasło elementu jest nieprawidłowe.");
+      return kFailure;
+    }
+  }
+
+  const std::filesystem::path folder = args.Value("--out")
+                                           ? std::filesystem::path(*args.Value("--out"))
+                                           : std::filesystem::current_path();
+  const std::string name = SafeFileName(node->DisplayText() + std::string(record.Get(40)));
+  const ExtractResult result = ExtractDocumentFile(proc.FilePath, offset, folder, name);
+  switch (result.Status) {
+  case ExtractStatus::Extracted:
+    Output() << result.Target.string() << "\n";
+    return kOk;
+  case ExtractStatus::NoDocument:
+    Say("Brak dokumentu");
+    break;
+  case ExtractStatus::ProcedureFileMissing:
+    PrintMessage(Utf8ToCp1250("Plik: " + proc.FilePath + " nie istnieje"));
+    break;
+  case ExtractStatus::TempFolderMissing:
+    PrintMessage(Utf8ToCp1250("Nie mogę utworzyć folderu: " + folder.string()));
+    break;
+  }
+  return kFailure;
+}
+
+} // namespace velloran::cli
