@@ -398,3 +398,45 @@ Description BigProcedure(int count, bool flat, uint32_t seed,
 }
 
 } // namespace velloran::fixture
+
+namespace velloran::fixture {
+
+Description OneDocumentProcedure(std::uint64_t bytes) {
+  std::string chunk;
+  while (chunk.size() < (1u << 16))
+    chunk += "Wiersz dokumentu testowego, powtarzany do zadanej wielkości.\r\n";
+  chunk.resize(1u << 16);
+  z_stream zs{};
+  if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("zlib compression failed");
+  std::string out;
+  char buf[1 << 16];
+  std::uint64_t left = bytes;
+  int flush = Z_NO_FLUSH;
+  do {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+    left -= piece;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = reinterpret_cast<Bytef *>(chunk.data());
+    zs.avail_in = static_cast<uInt>(piece);
+    do {
+      zs.next_out = reinterpret_cast<Bytef *>(buf);
+      zs.avail_out = sizeof buf;
+      deflate(&zs, flush);
+      out.append(buf, sizeof buf - zs.avail_out);
+    } while (zs.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&zs);
+
+  Description d;
+  d.plainName = Utf8ToCp1250("Procedura z dużym dokumentem");
+  Item it;
+  it.depth = 0;
+  it.Kind("Sprawa");
+  it.text = Utf8ToCp1250("Duży dokument");
+  it.rec[40] = ".txt";
+  it.documentZlib = std::make_shared<const std::string>(std::move(out));
+  d.items.push_back(std::move(it));
+  return d;
+}
+
+} // namespace velloran::fixture

@@ -95,6 +95,10 @@ std::string IepBytes(const Description &d, Layout &layout);
 /// The realistic Polish sample procedure (examples/sample.iep).
 Description SampleProcedure();
 
+/// One case whose attached text document is `bytes` long. The document is deflated piece
+/// by piece, so neither it nor the writer ever holds it whole.
+Description OneDocumentProcedure(std::uint64_t bytes);
+
 /// A big procedure of `items` items with mixed depths and kinds, made from `seed`.
 /// `flat` puts every item in one group. When `documentZlib` is set, every
 /// `documentEvery`-th item carries it as its document.

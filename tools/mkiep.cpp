@@ -2,6 +2,8 @@
 //   velloran-mkiep sample OUT              the bundled Polish sample (examples/sample.iep)
 //   velloran-mkiep big OUT N [flat|mixed] [SEED] [DOC_MIB]
 //       a procedure of N items (one flat group with "flat"); DOC_MIB documents of 1 MiB
+//   velloran-mkiep document OUT MIB
+//       one case carrying a text document of MIB mebibytes (for extraction benchmarks)
 //       each are spread over the items, written one at a time from one shared buffer
 #include "iep_writer.h"
 
@@ -40,7 +42,12 @@ int main(int argc, char **argv) {
                    argv[2]);
       return 0;
     }
-    std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]\n",
+    if (cmd == "document" && argc == 4) {
+      WriteIepFile(OneDocumentProcedure(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
+      return 0;
+    }
+    std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]"
+               " | document OUT MIB\n",
                stderr);
     return 2;
   } catch (const std::exception &e) {
