@@ -3,10 +3,13 @@
 #include "document/reader.h"
 #include "support/cp1250.h"
 
+#include <QApplication>
+
 #include <termios.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <memory>
 
 namespace velloran::cli {
 namespace {
@@ -130,6 +133,28 @@ int ParseItemIndex(const std::string &text) {
     throw UsageError("INDEX must be an item's absolute index (0, 1, ...)");
   return index;
 }
+
+namespace {
+std::unique_ptr<QCoreApplication> qtApplication;
+} // namespace
+
+void EnsureQtApplication(bool widgets) {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+      std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  });
+  static int argc = 1;
+  static char name[] = "velloran-cli";
+  static char *argv[] = {name, nullptr};
+  if (widgets)
+    qtApplication = std::make_unique<QApplication>(argc, argv);
+  else
+    qtApplication = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void ReleaseQtApplication() { qtApplication.reset(); }
 
 std::string JsonString(std::string_view cp1250) { return JsonStringUtf8(Cp1250ToUtf8(cp1250)); }
 

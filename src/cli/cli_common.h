@@ -55,6 +55,13 @@ std::string AnswerPassword(const Args &args, const std::string &option, const st
 /// from 0 up is a UsageError.
 int ParseItemIndex(const std::string &text);
 
+/// Rendering, PDF writing and printing need a Qt application even without a display. Makes
+/// one, once per process, on the offscreen platform unless the caller chose another, with
+/// widgets when asked; Qt's notes about the session stay off stderr, its failures do not.
+void EnsureQtApplication(bool widgets);
+/// Ends the application EnsureQtApplication made, while the rest of Qt is still alive.
+void ReleaseQtApplication();
+
 /// JSON text of a Windows-1250 string (quoted, UTF-8, escaped).
 std::string JsonString(std::string_view cp1250);
 /// JSON text of a UTF-8 string.

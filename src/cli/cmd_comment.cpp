@@ -7,7 +7,6 @@
 #include "support/cp1250.h"
 #include "support/rich_text.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <charconv>
@@ -28,30 +27,13 @@ Mode ModeOf(const Args &args) {
   return Mode::Text;
 }
 
-// Rendering needs a QGuiApplication; a terminal has no display, so the offscreen platform
-// stands in unless the caller chose another.
-void EnsureGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt's notes about the session (no runtime folder, no fonts configured) are no output of
-  // this command; only its failures are.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-      std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-  });
-  static int argc = 1;
-  static char name[] = "velloran-cli";
-  static char *argv[] = {name, nullptr};
-  static auto app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int Print(const std::string &stored, Mode mode) {
   Output out;
   if (mode == Mode::Raw) {
     out << Cp1250ToUtf8(stored);
     return kOk;
   }
-  EnsureGuiApplication();
+  EnsureQtApplication(false);
   QTextDocument doc;
   LoadTextIntoDocument(stored, &doc);
   const QString shown = mode == Mode::Html ? doc.toHtml() : RichTextPlainText(doc);

@@ -7,7 +7,6 @@
 #include "support/cp1250.h"
 #include "support/datetime.h"
 
-#include <QGuiApplication>
 #include <QString>
 
 #include <charconv>
@@ -111,14 +110,7 @@ int RunExport(const std::vector<std::string> &argv) {
 
   // The PDF report measures and draws text with Qt's fonts, which need a GUI application;
   // it never shows a window, so no display is needed.
-  std::unique_ptr<QGuiApplication> app;
-  if (format == ExportFormat::PDF && !QGuiApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "velloran-cli";
-    static char *appArgv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, appArgv);
-  }
+  if (format == ExportFormat::PDF) EnsureQtApplication(false);
 
   const QString out = QString::fromStdString(*args.Value("--out"));
   switch (format) {

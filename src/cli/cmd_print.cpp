@@ -18,20 +18,6 @@
 #include <memory>
 
 namespace velloran::cli {
-namespace {
-
-// Printing needs fonts, screen metrics and widgets; without a display the offscreen
-// platform gives them.
-std::unique_ptr<QApplication> MakeApplication() {
-  if (QApplication::instance()) return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "velloran-cli";
-  static char *argv[] = {name, nullptr};
-  return std::make_unique<QApplication>(argc, argv);
-}
-
-} // namespace
 
 int RunPrint(const std::vector<std::string> &argv) {
   Args args = ParseArgs(argv, {}, {"--page", "--pdf", "--title", "--password"});
@@ -50,7 +36,7 @@ int RunPrint(const std::vector<std::string> &argv) {
   else
     throw UsageError("--page must be tree, diagram or notes");
 
-  const auto app = MakeApplication();
+  EnsureQtApplication(true); // printing needs fonts, screen metrics and widgets
   Procedure proc;
   if (!OpenProcedure(args.positional[0], args, proc)) return kFailure;
   const std::string *titleArg = args.Value("--title");

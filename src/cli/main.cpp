@@ -42,16 +42,19 @@ int main(int argc, char **argv) {
   }
   for (const Command &c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
+    int status = kFailure;
     try {
-      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+      status = c.run(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const UsageError &e) {
       std::fprintf(stderr, "velloran-cli %s: %s\nusage: velloran-cli %s\n", c.name, e.what(),
                    c.usage);
-      return kUsage;
+      status = kUsage;
     } catch (const std::exception &e) {
       PrintMessage(e.what());
-      return kFailure;
+      status = kFailure;
     }
+    ReleaseQtApplication();
+    return status;
   }
   std::fprintf(stderr, "velloran-cli: unknown command %s\n", argv[1]);
   PrintUsage();
