@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
@@ -115,6 +116,10 @@ private:
     d.kind = name == QLatin1String("TFormRapDlg")
                  ? QStringLiteral("sheet")
                  : QString::fromLatin1(w->metaObject()->className());
+    // A property sheet is known by its first row, as name=value.
+    if (auto *grid = w->findChild<QTableWidget *>())
+      if (grid->rowCount() > 0 && grid->item(0, 0) && grid->item(0, 1))
+        d.text = grid->item(0, 0)->text() + QLatin1Char('=') + grid->item(0, 1)->text();
     seen << d;
     if (auto *dialog = qobject_cast<QDialog *>(w))
       dialog->reject();

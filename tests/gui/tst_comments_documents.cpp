@@ -2,12 +2,14 @@
 // tree, and the "Otwórz dokument" command (and the double click) with its password,
 // its messages and the naming of extracted files that are still in use.
 #include "app/main_window.h"
+#include "diagram/diagram_view.h"
 #include "main_window_test_support.h"
 #include "support/cp1250.h"
 #include "support/files.h"
 #include "tree/tree_view.h"
 
 #include <QGroupBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -77,6 +79,7 @@ private slots:
   void namesOfDocumentsInUse();
   void doubleClickOpensTheDocument();
   void hostileItemTextStaysInTheTempFolder();
+  void diagramPageCommandsActOnTheSelectedElement();
 
 private:
   TQuorTreeNode *Node(const char *utf8Text) const;
@@ -99,6 +102,10 @@ void CommentsDocumentsTest::initTestCase() {
     it.Kind("Sprawa");
     it.text = Cp(text);
     it.rec[3] = "  N";
+    // Not placed on the diagram yet: laid out automatically, one row each.
+    it.rec[27] = it.rec[28] = it.rec[29] = "-1";
+    it.rec[30] = "27";
+    it.rec[31] = "SB";
     d.items.push_back(std::move(it));
     return d.items.back();
   };
@@ -219,7 +226,8 @@ void CommentsDocumentsTest::documentMessages() {
   if (!item.isEmpty()) window_->Tree()->Select(Node(item.toUtf8().constData()));
   window_->TBOtworzDokClick();
   if (message.isEmpty()) {
-    QVERIFY(watcher.seen.isEmpty());
+    QVERIFY2(watcher.seen.isEmpty(), qPrintable(watcher.seen.value(0).kind + QLatin1Char(' ') +
+                                                watcher.seen.value(0).text));
   } else {
     QCOMPARE(watcher.Texts(), QStringList{message});
     QCOMPARE(watcher.seen[0].kind, QStringLiteral("simple"));
@@ -310,6 +318,58 @@ void CommentsDocumentsTest::hostileItemTextStaysInTheTempFolder() {
   const QFileInfo target(QString::fromStdString(opener_->opened[0]));
   QCOMPARE(target.absolutePath() + QLatin1Char('/'), window_->TempFolder());
   QCOMPARE(ReadAll(target.filePath()), QByteArray("x"));
+}
+
+void CommentsDocumentsTest::diagramPageCommandsActOnTheSelectedElement() {
+  ModalWatcher watcher;
+  auto *pages = window_->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+  pages->setCurrentIndex(1);
+  DiagramView *diagram = window_->Diagram();
+  QTRY_VERIFY(diagram->isVisible());
+  // The tree's selection does not count on this page, and nothing is selected yet.
+  window_->Tree()->Select(Node("Umowa"));
+  window_->TBOtworzDokClick();
+  window_->TBPropDokClick();
+  QTest::qWait(50);
+  QVERIFY(opener_->opened.empty());
+  QVERIFY2(watcher.seen.isEmpty(),
+           qPrintable(watcher.seen.value(0).kind + QLatin1Char(' ') + watcher.seen.value(0).text));
+
+  // Elements stand in tree order; "Umowa" is the fifth item.
+  auto press = [&](int index) {
+    diagram->ensureVisible(diagram->elementRect(index).center().x(),
+                           diagram->elementRect(index).center().y());
+    QTest::mouseClick(diagram->surface(), Qt::LeftButton, Qt::NoModifier,
+                      diagram->elementRect(index).center());
+  };
+  press(4);
+  QCOMPARE(diagram->selectedIndex(), 4);
+  window_->TBOtworzDokClick();
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  QCOMPARE(opener_->opened[0], (window_->TempFolder() + QStringLiteral("Umowa.txt")).toStdString());
+  window_->TBPropDokClick();
+  QTRY_COMPARE(watcher.seen.size(), 1);
+  QCOMPARE(watcher.seen[0].kind, QStringLiteral("sheet"));
+  QCOMPARE(watcher.seen[0].text, QStringLiteral("Nazwa=Umowa"));
+
+  // A press on the background clears the selection: the commands do nothing again.
+  QTest::mouseClick(diagram->surface(), Qt::LeftButton, Qt::NoModifier,
+                    diagram->elementRect(4).bottomRight() + QPoint(300, 300));
+  QCOMPARE(diagram->selectedIndex(), -1);
+  window_->TBOtworzDokClick();
+  window_->TBPropDokClick();
+  QTest::qWait(50);
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  QCOMPARE(watcher.seen.size(), 1);
+
+  // The notes page has no current item at all.
+  press(4);
+  pages->setCurrentIndex(2);
+  window_->TBOtworzDokClick();
+  window_->TBPropDokClick();
+  QTest::qWait(50);
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  QCOMPARE(watcher.seen.size(), 1);
 }
 
 QTEST_MAIN(CommentsDocumentsTest)
