@@ -131,6 +131,17 @@ private:
   QHash<QWidget *, QElapsedTimer> handled_;
 };
 
+/// Chooses a file in a non-native file dialog as a user typing its path would, and accepts.
+/// (selectFile() leaves the name field alone while the field has the focus, and the dialog
+/// then accepts nothing.)
+inline void ChooseFile(QFileDialog *dialog, const QString &path) {
+  if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+    edit->setText(path);
+  else
+    dialog->selectFile(path);
+  static_cast<QDialog *>(dialog)->accept();
+}
+
 /// Writes a procedure file and returns its path.
 inline QString WriteProcedure(const QString &path, const velloran::fixture::Description &d) {
   velloran::fixture::WriteIepFile(d, path.toStdString());

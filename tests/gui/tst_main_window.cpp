@@ -249,10 +249,7 @@ void MainWindowTest::openAfterFailedRead() {
   w->FormCreate();
   QVERIFY(w->OpenProcedure().Tree.Count() > 0);
 
-  watcher.onFileDialog = [&](QFileDialog *dialog) {
-    dialog->selectFile(badPath);
-    static_cast<QDialog *>(dialog)->accept();
-  };
+  watcher.onFileDialog = [&](QFileDialog *dialog) { testing_support::ChooseFile(dialog, badPath); };
   w->TBOtworzClick();
   QCOMPARE(watcher.seen.size(), 2);
   QCOMPARE(watcher.seen[0].kind, QStringLiteral("file"));
@@ -270,8 +267,7 @@ void MainWindowTest::openAfterFailedRead() {
   QCOMPARE(w->FilePath(), badPath);
 
   watcher.onFileDialog = [&](QFileDialog *dialog) {
-    dialog->selectFile(samplePath_);
-    static_cast<QDialog *>(dialog)->accept();
+    testing_support::ChooseFile(dialog, samplePath_);
   };
   w->TBOtworzClick();
   QCOMPARE(w->FilePath(), samplePath_);
