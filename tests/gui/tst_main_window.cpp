@@ -38,6 +38,12 @@ const QString kSampleName = QString::fromUtf8("Obsługa reklamacji klienta");
 
 fx::Description Sample() { return fx::SampleProcedure(); }
 
+// Writes bytes as a file, for procedures made broken on purpose and for executables.
+void WriteBytes(const QString &path, const std::string &bytes) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -131,10 +137,7 @@ void MainWindowTest::payloadExecutable() {
   const std::string iep = fx::IepBytes(Sample());
   const std::string bundled = fx::WithPayload(exeBytes.toStdString(), iep);
   const QString path = dir_.filePath(QStringLiteral("bundled-viewer"));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(bundled.data(), static_cast<std::streamsize>(bundled.size()));
-  }
+  WriteBytes(path, bundled);
   QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
   QVERIFY(TPayload(path.toStdString()).HasPayload());
 
@@ -216,10 +219,7 @@ void MainWindowTest::unsupportedVersion() {
   std::string bytes = fx::IepBytes(d);
   bytes[0] = static_cast<char>(version);
   const QString path = dir_.filePath(QStringLiteral("v%1.iep").arg(version));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-  }
+  WriteBytes(path, bytes);
   ModalWatcher watcher;
   auto w = MakeWindow({path});
   w->FormCreate();
@@ -240,10 +240,7 @@ void MainWindowTest::openAfterFailedRead() {
   std::string bytes = fx::IepBytes(bad);
   bytes[0] = 9;
   const QString badPath = dir_.filePath(QStringLiteral("bad.iep"));
-  {
-    std::ofstream out(badPath.toStdString(), std::ios::binary);
-    out << bytes;
-  }
+  WriteBytes(badPath, bytes);
   ModalWatcher watcher;
   auto w = MakeWindow({samplePath_});
   w->FormCreate();
@@ -279,10 +276,7 @@ void MainWindowTest::readErrorIsReportedAndLogged() {
   std::string bytes = fx::IepBytes(Sample());
   bytes.resize(bytes.size() - 3); // the blob area ends inside a block
   const QString path = dir_.filePath(QStringLiteral("cut.iep"));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-  }
+  WriteBytes(path, bytes);
   ModalWatcher watcher;
   auto w = MakeWindow({path});
   w->FormCreate();
