@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <vector>
+
 namespace velloran {
 
 TQuorTreeView::TQuorTreeView(QWidget *parent) : QTreeView(parent), model_(new TreeModel(this)) {
@@ -60,6 +62,32 @@ void TQuorTreeView::FullExpand() {
 void TQuorTreeView::FullCollapse() {
   if (TQuorTreeNodes *t = Items()) t->FullCollapse();
   collapseAll();
+}
+
+bool TQuorTreeView::Reveal(const TQuorTreeNode *node) {
+  const QModelIndex i = model_->indexForNode(node);
+  if (!i.isValid()) return false;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+    if (!isExpanded(p)) expand(p);
+  Select(node);
+  return true;
+}
+
+void TQuorTreeView::ShowNodeExpansion() {
+  TQuorTreeNodes *t = Items();
+  if (!t) return;
+  // Collapsing the view clears the nodes' flags through the collapsed signal, so they
+  // are read first; with the layout put off, each expand only records the index.
+  std::vector<TQuorTreeNode *> open;
+  for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
+    if (n->Expanded() && n->HasChildren()) open.push_back(n);
+  collapseAll();
+  scheduleDelayedItemsLayout();
+  for (TQuorTreeNode *n : open) {
+    n->Expand(false);
+    const QModelIndex i = model_->indexForNode(n);
+    if (i.isValid()) expand(i);
+  }
 }
 
 void TQuorTreeView::Invalidate() { viewport()->update(); }

@@ -23,6 +23,12 @@ public:
   void Select(const TQuorTreeNode *node);
   void FullExpand();
   void FullCollapse();
+  /// Selects the node with every ancestor opened and scrolls it into view; false (and
+  /// nothing changes) when the filter hides it.
+  bool Reveal(const TQuorTreeNode *node);
+  /// Shows the nodes' expanded flags as they stand, all at once (flags set in bulk, as
+  /// when a file's last view comes back, would cost a layout per node one by one).
+  void ShowNodeExpansion();
   /// Repaints every row; icons and state images are read afresh from the nodes.
   void Invalidate();
 
