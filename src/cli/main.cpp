@@ -23,6 +23,7 @@ const Command kCommands[] = {
      "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
      "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
      RunExport},
+    {"find", "find FILE TEXT [--comments] [--json] [--password P]", RunFind},
 };
 
 void PrintUsage() {
