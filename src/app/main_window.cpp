@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/navigator.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
 #include "dialogs/about.h"
@@ -234,6 +235,8 @@ void TForm1::BuildControls() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->addWidget(StatusLabel, 1);
   statusBar()->setSizeGripEnabled(true);
+
+  navigator_ = new Navigator(this);
 }
 
 QString TForm1::CaptionText(const QString &executablePath) {
@@ -310,12 +313,14 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormDestroy() {
+  navigator_->ProcedureClosing();
   payload_.reset();
   if (!tempFolder_.isEmpty() && QFileInfo(tempFolder_).isDir())
     DeleteFolderTree(std::filesystem::path(LocalPath(tempFolder_)));
 }
 
 void TForm1::ResetProcedureView() {
+  navigator_->ProcedureClosing();
   filePath_.clear();
   procedure_.Tree.Clear();
   RE->clear();
@@ -344,6 +349,7 @@ void TForm1::LoadProcedure() {
     } else {
       StatusLabel->setText(StatusCaption(procedure_.Fields));
     }
+    navigator_->ProcedureOpened();
     break;
   case ReadResult::NoPath:
     break;

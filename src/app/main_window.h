@@ -26,6 +26,7 @@ class QToolBar;
 namespace velloran {
 
 class DiagramView;
+class Navigator;
 class TPayload;
 class TQuorTreeView;
 class WindowMessageListener;
@@ -79,6 +80,8 @@ public:
   DiagramView *Diagram() const { return ScrollBox1; }
   QTabWidget *Pages() const { return PageControl1; }
   TQuorTreeView *Tree() const { return TV; }
+  /// Find bar, filter, levels, zoom, recent files and positions.
+  Navigator *Navigation() const { return navigator_; }
   QString StatusText() const;
   /// The current item: the selected node on "Drzewo", the selected element on
   /// "Diagram", none on "Notatki".
@@ -144,6 +147,7 @@ private:
   QTextEdit *RE = nullptr;
   QLabel *StatusLabel = nullptr;
   WindowMessageListener *messages_ = nullptr;
+  Navigator *navigator_ = nullptr;
 };
 
 } // namespace velloran

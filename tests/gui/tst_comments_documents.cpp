@@ -92,6 +92,8 @@ private:
 };
 
 void CommentsDocumentsTest::initTestCase() {
+  // Opening a file puts it on the desktop's recent list: keep the tests off the user's.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
   QVERIFY(dir_.isValid());
   fx::Description d;
@@ -326,8 +328,7 @@ void CommentsDocumentsTest::diagramPageCommandsActOnTheSelectedElement() {
   pages->setCurrentIndex(1);
   DiagramView *diagram = window_->Diagram();
   QTRY_VERIFY(diagram->isVisible());
-  // The tree's selection does not count on this page, and nothing is selected yet.
-  window_->Tree()->Select(Node("Umowa"));
+  // Nothing is selected yet on this page. (A tree selection would select its element too.)
   window_->TBOtworzDokClick();
   window_->TBPropDokClick();
   QTest::qWait(50);
