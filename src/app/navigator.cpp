@@ -60,8 +60,8 @@ Navigator::Navigator(TForm1 *form)
     form->addAction(a);
     return a;
   };
-  connect(windowAction(QKeySequence::Find, "FindAction"), &QAction::triggered, findBar_,
-          &FindBar::open);
+  connect(windowAction(QKeySequence::Find, "FindAction"), &QAction::triggered, this,
+          &Navigator::openFindBar);
   connect(windowAction(QKeySequence(Qt::Key_F3), "FindNextAction"), &QAction::triggered, this,
           &Navigator::findNext);
   connect(windowAction(QKeySequence(Qt::SHIFT | Qt::Key_F3), "FindPreviousAction"),
@@ -151,12 +151,21 @@ bool Navigator::ensureComments() {
   return ok;
 }
 
-void Navigator::runSearch() {
+void Navigator::ensureIndex() {
   const TQuorTreeNodes &tree = form_->OpenProcedure().Tree;
-  if (indexed_ != tree.Generation()) {
-    search_.Index(tree);
-    indexed_ = tree.Generation();
-  }
+  if (indexed_ == tree.Generation()) return;
+  search_.Index(tree);
+  indexed_ = tree.Generation();
+}
+
+void Navigator::openFindBar() {
+  // The texts are folded now rather than on the first letter typed.
+  ensureIndex();
+  findBar_->open();
+}
+
+void Navigator::runSearch() {
+  ensureIndex();
   searched_ = findBar_->text();
   const bool comments = findBar_->searchComments() && !searched_.isEmpty() && ensureComments();
   std::vector<ItemMatch> found = search_.Find(ToCp1250(searched_), comments);
@@ -175,7 +184,7 @@ void Navigator::goToCurrentMatch() {
 
 void Navigator::findNext() {
   if (findBar_->text().isEmpty()) {
-    findBar_->open();
+    openFindBar();
     return;
   }
   findBar_->show();
@@ -190,7 +199,7 @@ void Navigator::findNext() {
 
 void Navigator::findPrevious() {
   if (findBar_->text().isEmpty()) {
-    findBar_->open();
+    openFindBar();
     return;
   }
   findBar_->show();

@@ -56,10 +56,13 @@ public:
 
   /// Shows `levels` levels of the tree below its roots.
   void expandToLevel(int levels);
+  /// Ctrl+F: the find bar, ready for typing.
+  void openFindBar();
   void findNext();
   void findPrevious();
 
 private:
+  void ensureIndex();
   void runSearch();
   bool ensureComments();
   void goToCurrentMatch();

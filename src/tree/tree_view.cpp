@@ -95,8 +95,14 @@ void TQuorTreeView::Invalidate() { viewport()->update(); }
 void TQuorTreeView::ApplyNodeExpansion() {
   TQuorTreeNodes *t = Items();
   if (!t) return;
-  for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
+  // By index rather than by walking, and past what a filter hides without touching it:
+  // every filter change resets the model and comes here.
+  const FilteredTree *shown = model_->filtered();
+  for (int i = 0; i < t->Count(); ++i) {
+    if (shown && !shown->Shown(i)) continue;
+    TQuorTreeNode *n = t->NodeAt(i);
     if (n->Expanded() && n->HasChildren()) setExpanded(model_->indexForNode(n), true);
+  }
 }
 
 } // namespace velloran
