@@ -110,6 +110,14 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event) {
   return QToolBar::eventFilter(watched, event);
 }
 
+void FindBar::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    dismiss();
+    return;
+  }
+  QToolBar::keyPressEvent(event);
+}
+
 void FindBar::dismiss() {
   hide();
   emit closed();

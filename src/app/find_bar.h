@@ -35,6 +35,8 @@ signals:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Esc anywhere in the bar (its buttons and check box pass it up) closes it.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void dismiss();

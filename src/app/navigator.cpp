@@ -147,7 +147,11 @@ bool Navigator::ensureComments() {
     WaitCursor hourglass;
     search_.SetComments(ReadCommentTexts(form_->OpenProcedure(), CommentPlainText));
   });
-  if (!ok) findBar_->setSearchComments(false);
+  if (!ok) {
+    // Unticked quietly: the search under way goes on without comments.
+    const QSignalBlocker quiet(findBar_);
+    findBar_->setSearchComments(false);
+  }
   return ok;
 }
 
@@ -182,31 +186,28 @@ void Navigator::goToCurrentMatch() {
     tree_->Reveal(form_->OpenProcedure().Tree.NodeAt(m->index));
 }
 
-void Navigator::findNext() {
+void Navigator::findNext() { step(true); }
+
+void Navigator::findPrevious() { step(false); }
+
+void Navigator::step(bool forward) {
   if (findBar_->text().isEmpty()) {
     openFindBar();
     return;
   }
   findBar_->show();
   const TQuorTreeNodes &tree = form_->OpenProcedure().Tree;
+  // Matches of another text or of an earlier tree are made afresh; the search itself
+  // goes forward to the first match.
   if (searched_ != findBar_->text() || indexed_ != tree.Generation()) {
     runSearch();
-    return;
+    if (forward) return;
   }
-  cursor_.Next(selectedIndex());
-  goToCurrentMatch();
-}
-
-void Navigator::findPrevious() {
-  if (findBar_->text().isEmpty()) {
-    openFindBar();
-    return;
-  }
-  findBar_->show();
-  const TQuorTreeNodes &tree = form_->OpenProcedure().Tree;
-  if (searched_ != findBar_->text() || indexed_ != tree.Generation()) runSearch();
   const int from = selectedIndex();
-  cursor_.Previous(from < 0 ? tree.Count() : from);
+  if (forward)
+    cursor_.Next(from);
+  else
+    cursor_.Previous(from < 0 ? tree.Count() : from);
   goToCurrentMatch();
 }
 

@@ -63,6 +63,7 @@ public:
 
 private:
   void ensureIndex();
+  void step(bool forward);
   void runSearch();
   bool ensureComments();
   void goToCurrentMatch();

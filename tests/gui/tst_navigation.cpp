@@ -10,6 +10,8 @@
 #include "app/zoom_bar.h"
 #include "diagram/diagram_view.h"
 #include "main_window_test_support.h"
+#include "print/print.h"
+#include "print/print_diagram.h"
 #include "print/print_tree.h"
 #include "print/recording_canvas.h"
 #include "support/cp1250.h"
@@ -429,6 +431,23 @@ void NavigationTest::zoomedClicksAndPainting() {
                                                   : QColor(128, 128, 128);
     QCOMPARE(colour, expected);
   }
+  // Printing draws the diagram at its own size whatever the screen shows.
+  diagram->selectElement(-1);
+  const auto print = [diagram] {
+    RecordingCanvas canvas(300, 300, 2400, 3300);
+    DiagramPrintSource source = ViewerDiagramSource(*diagram);
+    PrintDiagram(canvas, source, QStringLiteral("t"), [](const std::string &) {});
+    QList<QImage> strips;
+    for (const RecordingCanvas::Call &c : canvas.CallsOf(RecordingCanvas::Op::StretchImage))
+      strips << c.image;
+    return strips;
+  };
+  const QList<QImage> zoomed = print();
+  diagram->setZoom(1.0);
+  QVERIFY(!zoomed.isEmpty());
+  QCOMPARE(zoomed, print());
+  diagram->setZoom(zoom);
+
   // Left of the first root, on the white margin: a press there selects nothing.
   const QRect first = diagram->toSurface(diagram->elementRect(0));
   diagram->ensureVisible(0, first.center().y());
