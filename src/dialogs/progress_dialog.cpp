@@ -21,6 +21,8 @@ constexpr int kBarSteps = 1000;
 ProgressDialog::ProgressDialog(const QString &caption, const QString &text, QWidget *owner,
                                int delayMs)
     : caption_(caption), text_(text), owner_(owner), delayMs_(delayMs) {
+  // Only a window closed while the work runs means "stop"; one never shown does not.
+  if (owner_ && !owner_->isVisible()) owner_ = nullptr;
   sinceStart_.start();
 }
 

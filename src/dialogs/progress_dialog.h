@@ -23,8 +23,8 @@ public:
   /// The usual wait before the dialog appears: shorter work shows only the hourglass.
   static constexpr int kDefaultDelayMs = 1000;
 
-  /// Nothing is shown yet; the clock starts now. `owner` going hidden (its window closed)
-  /// counts as a cancel.
+  /// Nothing is shown yet; the clock starts now. A visible `owner` going hidden meanwhile
+  /// (its window closed, e.g. by a window message) counts as a cancel.
   ProgressDialog(const QString &caption, const QString &text, QWidget *owner = nullptr,
                  int delayMs = kDefaultDelayMs);
   ~ProgressDialog() override;

@@ -117,14 +117,32 @@ std::vector<std::string> TidyOpenFolder(int dir, const std::vector<ViewerFolder:
       kept.push_back(name);
   }
   ::closedir(d);
-  if (deletable.empty()) return kept;
   // Looking through every process is the slow part: only done when there is something to
   // delete.
-  const std::set<FileIdentity> open = held();
+  std::optional<std::set<FileIdentity>> open;
+  auto isHeld = [&](const FileIdentity &id) {
+    if (!open) open = held();
+    return open->count(id) > 0;
+  };
   for (const auto &[name, id] : deletable) {
-    if (open.count(id) || (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT))
+    if (isHeld(id) || (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT))
       kept.push_back(name);
   }
+  // An office suite that ended without tidying leaves the lock file it keeps beside a
+  // document (".~lock.NAME#"); once the document itself is gone, it only stands in the way.
+  std::erase_if(kept, [&](const std::string &name) {
+    constexpr std::string_view kLock = ".~lock.";
+    if (name.size() <= kLock.size() + 1 || name.compare(0, kLock.size(), kLock) != 0 ||
+        name.back() != '#')
+      return false;
+    const std::string document = name.substr(kLock.size(), name.size() - kLock.size() - 1);
+    struct stat st {};
+    if (::fstatat(dir, document.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT ||
+        ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        isHeld(IdentityOf(st)))
+      return false;
+    return ::unlinkat(dir, name.c_str(), 0) == 0;
+  });
   return kept;
 }
 

@@ -508,6 +508,10 @@ TEST(ViewerFolders, AbandonedFoldersAreTidied) {
   StringToFile("poprawiony", crashed / "edited.doc");
   StringToFile("part", crashed / (std::string(kPartialFilePrefix) + "XyZ123"));
   StringToFile("mój", crashed / "mój.txt");
+  // Lock files an office suite left when it was killed: one beside a document that goes,
+  // one beside a document that stays.
+  StringToFile("lock", crashed / ".~lock.plain.pdf#");
+  StringToFile("lock", crashed / ".~lock.edited.doc#");
   // Not viewers' folders: a user's folder, a link to a viewer-like folder, one being made.
   fs::create_directories(parent / "Moje");
   StringToFile("m", parent / "Moje" / "m.txt");
@@ -521,8 +525,8 @@ TEST(ViewerFolders, AbandonedFoldersAreTidied) {
   HolderProcess holder(crashed / "open.odt");
   ASSERT_TRUE(holder.ok());
   TidyAbandonedViewerFolders(parent.string() + "/");
-  EXPECT_EQ(Entries(crashed),
-            (std::set<std::string>{".velloran-extracted", "edited.doc", "open.odt", "mój.txt"}));
+  EXPECT_EQ(Entries(crashed), (std::set<std::string>{".velloran-extracted", ".~lock.edited.doc#",
+                                                     "edited.doc", "open.odt", "mój.txt"}));
   EXPECT_FALSE(fs::exists(emptied));
   EXPECT_EQ(Entries(running.Path()), (std::set<std::string>{".velloran-extracted", "running.pdf"}));
   EXPECT_EQ(Entries(parent / "Moje"), std::set<std::string>{"m.txt"});
@@ -533,8 +537,8 @@ TEST(ViewerFolders, AbandonedFoldersAreTidied) {
   // Closed at last: the next start deletes it; the user's edits and files stay.
   holder.Stop();
   TidyAbandonedViewerFolders(parent);
-  EXPECT_EQ(Entries(crashed),
-            (std::set<std::string>{".velloran-extracted", "edited.doc", "mój.txt"}));
+  EXPECT_EQ(Entries(crashed), (std::set<std::string>{".velloran-extracted", ".~lock.edited.doc#",
+                                                     "edited.doc", "mój.txt"}));
   EXPECT_EQ(FileToString(crashed / "edited.doc"), "poprawiony");
   EXPECT_TRUE(running.Release().empty());
 }

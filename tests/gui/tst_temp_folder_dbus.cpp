@@ -238,8 +238,14 @@ void TempFolderTest::secondViewerLeavesTheFirstViewersDocuments() {
   QCOMPARE(ReadAll(umowa), QByteArray("Treść umowy"));
   const QString aneks = Extract(*first, "Aneks");
   QCOMPARE(ReadAll(aneks), QByteArray("Aneks do umowy"));
-  QVERIFY2(watcher.seen.isEmpty(), qPrintable(watcher.Texts().join(QLatin1Char('|'))));
   QCOMPARE(ViewerFolders(home.temp()).size(), 1);
+  // A program that deletes the whole temp folder (as viewers once did at exit): the
+  // folder is made again for the next document.
+  QVERIFY(QDir(home.temp()).removeRecursively());
+  const QString notatka = Extract(*first, "Notatka");
+  QCOMPARE(ReadAll(notatka), QByteArray("Notatka służbowa"));
+  QVERIFY(notatka.startsWith(first->TempFolder()));
+  QVERIFY2(watcher.seen.isEmpty(), qPrintable(watcher.Texts().join(QLatin1Char('|'))));
   first.reset();
   QVERIFY(!QFileInfo::exists(home.temp()));
 }
