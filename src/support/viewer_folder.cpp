@@ -249,7 +249,9 @@ std::vector<std::string> ViewerFolder::Release() {
   // Only the folder this viewer made: one put in its place meanwhile is not this viewer's.
   if (dir >= 0 && ::fstat(dir, &st) == 0 && IdentityOf(st) == folderId_) {
     kept = TidyOpenFolder(dir, written_, [&] { return FilesHeldOpenIn(path_); });
-    if (kept.empty() && ::unlinkat(dir, kListName, 0) == 0 && ::rmdir(path_.c_str()) == 0)
+    // The list may have gone with files deleted by hand; the folder is still this viewer's.
+    if (kept.empty() && (::unlinkat(dir, kListName, 0) == 0 || errno == ENOENT) &&
+        ::rmdir(path_.c_str()) == 0)
       ::rmdir(parent_.c_str()); // only when empty; never through a link
   }
   if (dir >= 0) ::close(dir);
