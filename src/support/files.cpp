@@ -219,6 +219,8 @@ bool DeleteFolderTree(const fs::path &folder) {
   const fs::path parent = entry.has_parent_path() ? entry.parent_path() : fs::path(".");
   const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  // A folder that is not there was not deleted by this call: false. Entries that vanish
+  // while the tree is deleted count as deleted.
   struct stat st {};
   const bool ok =
       ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && DeleteTreeAt(fd, name.c_str());
