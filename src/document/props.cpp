@@ -49,9 +49,14 @@ void AppendInt(std::string &out, std::int32_t value) {
 } // namespace
 
 int TProps::IndexOf(std::string_view name) const {
+  const auto it = index_.find(UpperCaseText(name));
+  return it == index_.end() ? -1 : it->second;
+}
+
+void TProps::Reindex() {
+  index_.clear();
   for (size_t i = 0; i < items_.size(); ++i)
-    if (SameTextCi(items_[i].Name, name)) return static_cast<int>(i);
-  return -1;
+    index_.emplace(UpperCaseText(items_[i].Name), static_cast<int>(i));
 }
 
 std::string TProps::GetValue(std::string_view name) const {
@@ -62,13 +67,16 @@ std::string TProps::GetValue(std::string_view name) const {
 void TProps::Add(std::string_view name, std::string_view value) {
   const std::string_view trimmed = TrimBlanks(name);
   if (trimmed.empty()) return;
-  const int i = IndexOf(trimmed);
-  if (i >= 0) {
-    items_[static_cast<size_t>(i)].Value = std::string(value);
+  std::string key = UpperCaseText(trimmed);
+  const auto it = index_.find(key);
+  if (it != index_.end()) {
+    items_[static_cast<size_t>(it->second)].Value = std::string(value);
     return;
   }
-  if (keepEmpty_ || !value.empty())
+  if (keepEmpty_ || !value.empty()) {
     items_.push_back(TProp{std::string(trimmed), std::string(value)});
+    index_.emplace(std::move(key), Count() - 1);
+  }
 }
 
 void TProps::SetValue(std::string_view name, std::string_view value) {
@@ -179,6 +187,7 @@ void TProps::SetKeepEmpty(bool keep) {
   }
   if (empty(high)) --high;
   items_.resize(static_cast<size_t>(high + 1));
+  Reindex();
 }
 
 } // namespace velloran

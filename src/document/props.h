@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velloran {
@@ -24,7 +25,10 @@ public:
   const std::vector<TProp> &Items() const { return items_; }
   char Separator() const { return separator_; }
   bool KeepEmpty() const { return keepEmpty_; }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    index_.clear();
+  }
 
   /// Index of the pair with this name (compared untrimmed), or -1.
   int IndexOf(std::string_view name) const;
@@ -52,7 +56,12 @@ public:
   void SetKeepEmpty(bool keep);
 
 private:
+  void Reindex();
+
   std::vector<TProp> items_;
+  // Upper-cased name -> position, so that a header of many thousands of names reads in
+  // linear time; the list stays the order and the spelling.
+  std::unordered_map<std::string, int> index_;
   char separator_;
   bool keepEmpty_ = true;
 };
