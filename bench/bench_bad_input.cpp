@@ -42,9 +42,10 @@ int main() {
   const std::string small = (dir / "names20k.iep").string(), big = (dir / "names200k.iep").string();
   fixture::WriteIepFile(fixture::ManyNamesHeader(20000), small);
   fixture::WriteIepFile(fixture::ManyNamesHeader(200000), big);
+  // Side by side, each keeping its best of as many runs: the machine may be shared.
   double ms20 = 1e18, ms200 = 1e18;
-  for (int round = 0; round < 3; ++round) {
-    ms20 = std::min(ms20, ReadFileMs(small, 3));
+  for (int round = 0; round < 7; ++round) {
+    ms20 = std::min(ms20, ReadFileMs(small, 1));
     ms200 = std::min(ms200, ReadFileMs(big, 1));
   }
   std::printf("header of 20000 names: %.1f ms; of 200000 names: %.1f ms; ratio %.1f "
