@@ -207,10 +207,17 @@ std::optional<QByteArray> WithRecentFile(const std::optional<QByteArray> &curren
         }
       }
       if (depth == 2) inOurs = false;
-      if (depth == 1 && !found) WriteBookmark(w, href, stamp);
+      if (depth == 1 && !found) {
+        // A line of its own, as the bookmarks before it have.
+        w.writeCharacters(QStringLiteral("  "));
+        WriteBookmark(w, href, stamp);
+        w.writeCharacters(QStringLiteral("\n"));
+      }
       --depth;
     }
     w.writeCurrentToken(r);
+    // The reader passes over the line break after the declaration; it is kept all the same.
+    if (r.isStartDocument()) w.writeCharacters(QStringLiteral("\n"));
   }
   if (r.hasError() || depth != 0) return std::nullopt;
   return out;
