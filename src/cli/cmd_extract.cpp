@@ -19,6 +19,8 @@ void Say(const char *utf8) { PrintMessage(Utf8ToCp1250(utf8)); }
 } // namespace
 
 int RunExtract(const std::vector<std::string> &argv) {
+  for (const std::string &arg : argv)
+    if (arg == "--all") return RunExtractAll(argv);
   Args args = ParseArgs(argv, {}, {"--out", "--password", "--document-password"});
   if (args.positional.size() != 2) throw UsageError("expects FILE and INDEX");
   const int index = ParseItemIndex(args.positional[1]);

@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExportCliFails,
     ::testing::Values(
         UsageCase{"NeitherProcedureNorItem", "--format txt --out /tmp/x", 2,
-                  "either --procedure or --item"},
+                  "one of --procedure, --item INDEX and --items"},
+        UsageCase{"ItemsAndProcedure", "--items --procedure --format txt --out /tmp/x", 2,
+                  "one of --procedure"},
         UsageCase{"UnknownFormat", "--procedure --format doc --out /tmp/x", 2, "--format expects"},
         UsageCase{"NoOut", "--procedure --format txt", 2, "expects --out"},
         UsageCase{"ColumnOutOfRange", "--procedure --format txt --columns 2 --out /tmp/x", 2,
