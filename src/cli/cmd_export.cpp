@@ -94,6 +94,9 @@ int RunExport(const std::vector<std::string> &argv) {
     props = BuildItemProps(node->DisplayText(), node->Record());
     info.Title = ItemPropsTitle();
   }
+  // Each step below copies the cells; what is done with is let go at once, so that an
+  // item of huge texts is held a few times over, not many.
+  proc.Tree.Clear();
   if (const std::string *title = args.Value("--title")) info.Title = Utf8ToCp1250(*title);
   if (const std::string *footer = args.Value("--footer")) info.Footer = Utf8ToCp1250(*footer);
   info.WithDate = args.Has("--date");
@@ -108,6 +111,7 @@ int RunExport(const std::vector<std::string> &argv) {
       grid.Rows.push_back({props.NameAt(i), props.ValueAt(i)});
     }
     grid.ColumnWidths = {kNameColumnWidth, kValueColumnWidth};
+    props = TProps();
     sheet.FromGrid(grid);
   }
   TStrings2D table;
@@ -120,6 +124,7 @@ int RunExport(const std::vector<std::string> &argv) {
       throw UsageError("--columns: the table has columns 0 to " +
                        std::to_string(sheet.ColCount() - 1));
   table.CopyColumns(sheet, columns);
+  sheet = TStrings2D();
 
   // The PDF report measures and draws text with Qt's fonts, which need a GUI application;
   // it never shows a window, so no display is needed.

@@ -12,7 +12,7 @@ namespace {
 
 // Pixel widths that size the report's columns: the two numbers narrow, the name wide,
 // the sheet's rows in between. A sheet row beyond these gets the last width.
-constexpr std::array kWidths = {36, 44, 220, 80, 70, 90, 90, 90, 130, 70, 70, 100, 100};
+constexpr std::array kWidths = {36, 56, 220, 80, 96, 104, 96, 96, 130, 120, 96, 110, 110};
 
 int WidthOf(size_t column) { return kWidths[std::min(column, kWidths.size() - 1)]; }
 

@@ -85,10 +85,14 @@ std::string GroupThousands(const std::string &plain) {
 
 std::optional<SpreadsheetNumber> SpreadsheetNumberOf(std::string_view text) {
   constexpr int kSignificantDigits = 15;
+  // 15 digits with a sign, a point and group blanks fit well within this; a longer text
+  // is never a number, and huge cells are not copied to find that out.
+  constexpr size_t kLongestNumber = 64;
+  if (text.size() > kLongestNumber) return std::nullopt;
   std::string plain;
   for (char ch : text)
     if (ch != ' ') plain += ch;
-  if (plain.empty() || plain.size() > 64) return std::nullopt;
+  if (plain.empty()) return std::nullopt;
 
   SpreadsheetNumber number;
   const char *begin = plain.data();

@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -22,6 +23,9 @@ namespace {
 // Excel's column width unit is about one digit of the default font: 7 pixels.
 constexpr double kPixelsPerCharacter = 7.0;
 constexpr uint8_t kPaperA4 = 9;
+constexpr int kBoldPixelsPerCharacter = 8;
+constexpr int kMaxHeaderLines = 4;
+constexpr double kPointsPerLine = 15;
 constexpr int kPortraitColumns = 5; // more columns turn the page to landscape
 
 // Spreadsheet cells break lines at LF alone; a CR would show as a stray character. A
@@ -58,6 +62,8 @@ void FillWorkbook(const QString &tempPath, const QString &path, const ReportInfo
   format_set_bold(headerFormat);
   format_set_border(headerFormat, LXW_BORDER_THIN);
   format_set_align(headerFormat, LXW_ALIGN_CENTER);
+  format_set_align(headerFormat, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_text_wrap(headerFormat); // a long caption over a narrow column shows whole
   if (allText) format_set_num_format(headerFormat, "@");
   auto newCellFormat = [workbook] {
     lxw_format *format = workbook_add_format(workbook);
@@ -102,13 +108,21 @@ void FillWorkbook(const QString &tempPath, const QString &path, const ReportInfo
   worksheet_fit_to_pages(sheet, 1, 0);
   if (table.ColCount() > 0 && error == LXW_NO_ERROR) error = worksheet_repeat_rows(sheet, row, row);
 
+  // Spreadsheet programs do not grow a row for wrapped text on opening: the header row
+  // gets as many lines as its longest caption takes in its column.
+  int headerLines = 1;
   for (int c = 0; c < table.ColCount(); ++c) {
-    put(row, static_cast<lxw_col_t>(c), table.ColumnCaption(c), headerFormat);
+    const std::string caption = table.ColumnCaption(c);
+    put(row, static_cast<lxw_col_t>(c), caption, headerFormat);
     const int width = table.ColumnWidth(c);
-    if (width > 0)
+    if (width > 0) {
       worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                            width / kPixelsPerCharacter, nullptr);
+      const int pixels = static_cast<int>(caption.size()) * kBoldPixelsPerCharacter;
+      headerLines = std::max(headerLines, std::min((pixels + width - 1) / width, kMaxHeaderLines));
+    }
   }
+  if (headerLines > 1) worksheet_set_row(sheet, row, kPointsPerLine * headerLines, nullptr);
   ++row;
   for (int r = 0; r < table.RowCount(); ++r, ++row)
     for (int c = 0; c < table.ColCount(); ++c) {
