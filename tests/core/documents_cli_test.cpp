@@ -1,5 +1,6 @@
 // velloran-cli extract --all: every document of a procedure written into a folder, byte
 // for byte, with protected, missing and same-named documents, and names already taken.
+#include "cli_run.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 
@@ -7,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef VELLORAN_CLI
@@ -18,11 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string W(std::string_view utf8) { return Utf8ToCp1250(utf8); }
-
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
 
 // Every byte value, so that nothing may be translated on the way out.
 std::string Binary() {
@@ -67,19 +62,7 @@ protected:
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
   static CliRun Extract(const std::string &args) {
-    const std::string err = (dir_ / "stderr.txt").string();
-    const std::string cmd = std::string(VELLORAN_CLI) + " extract '" + (dir_ / "d.iep").string() +
-                            "' " + args + " 2>" + err + " </dev/null";
-    CliRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-      r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(err);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+    return RunCli("extract '" + (dir_ / "d.iep").string() + "' " + args, dir_ / "stderr.txt");
   }
 
   static std::string Read(const fs::path &path) {

@@ -1,6 +1,7 @@
 // velloran-cli export as a script runs it, its files read back by real clients: xmllint
 // and xsltproc for the XML and its stylesheet, pdftotext for the PDF report, Python's
 // zipfile for the workbook. A missing client skips its check.
+#include "cli_run.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 
@@ -20,23 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
+using Result = CliRun;
 
-// Runs a shell command line and returns its exit status and standard output.
-Result Shell(const std::string &command) {
-  Result r;
-  FILE *p = popen((command + " </dev/null").c_str(), "r");
-  if (!p) return r;
-  char buf[65536];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Result Shell(const std::string &command) { return RunShell(command); }
 
 bool Have(const char *tool) {
   return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1").status == 0;

@@ -18,21 +18,13 @@
 
 using namespace velloran;
 using testing_support::ChooseFile;
+using testing_support::FakeOpener;
 using testing_support::WhenModal;
 namespace fx = velloran::fixture;
 
 namespace {
 
 std::string Cp(const char *utf8) { return Utf8ToCp1250(utf8); }
-
-class FakeOpener : public ShellOpener {
-public:
-  bool Open(const std::string &path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
 
 QByteArray ReadAll(const QString &path) {
   QFile f(path);
@@ -120,12 +112,8 @@ void ProcedureOutputsTest::initTestCase() {
 void ProcedureOutputsTest::init() {
   opener_ = std::make_shared<FakeOpener>();
   SetShellOpener(opener_);
-  MainWindowOptions options;
-  options.arguments = {path_};
-  options.animate = false;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = dir_.filePath(QStringLiteral("home"));
-  window_ = std::make_unique<TForm1>(options);
+  window_ = std::make_unique<TForm1>(
+      testing_support::QuietWindowOptions(path_, dir_.filePath(QStringLiteral("home"))));
   window_->FormCreate();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
