@@ -36,11 +36,16 @@ int ParseSize(const std::string &text) {
   return value;
 }
 
-// The diagram's top, or a null image when the procedure draws no diagram.
+// The diagram's top, or a null image when the procedure draws no diagram (or one whose
+// layout values cannot be read, which the tree still shows).
 QImage DiagramTop(const Procedure &proc) {
   DiagramView view;
   view.setIconProvider([](int index) { return ItemPixmap(index); });
-  view.rebuild(proc.Tree);
+  try {
+    view.rebuild(proc.Tree);
+  } catch (const Error &) {
+    return {};
+  }
   const QRect extent = view.diagramExtent();
   if (view.diagram().Count() == 0 || extent.isEmpty()) return {};
   const int width = std::min(extent.right() + kMargin, kDiagramSpan);
