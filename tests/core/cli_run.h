@@ -28,6 +28,7 @@ inline CliRun RunShell(const std::string &command) {
   return r;
 }
 
+#ifdef VELLORAN_CLI
 /// Runs the tool with the arguments (a shell command line's rest); stderr goes through
 /// errFile.
 inline CliRun RunCli(const std::string &args, const std::filesystem::path &errFile) {
@@ -36,5 +37,6 @@ inline CliRun RunCli(const std::string &args, const std::filesystem::path &errFi
   r.err.assign(std::istreambuf_iterator<char>(e), {});
   return r;
 }
+#endif
 
 } // namespace velloran
