@@ -15,7 +15,9 @@ const Command kCommands[] = {
     {"diagram", "diagram FILE [--json] [--password P]", RunDiagram},
     {"comment", "comment FILE INDEX [--text|--html|--raw] [--password P]", RunComment},
     {"notes", "notes FILE [--text|--html|--raw] [--password P]", RunNotes},
-    {"extract", "extract FILE (INDEX | --all) [--out DIR] [--password P] [--document-password P]",
+    {"extract",
+     "extract FILE (INDEX | --all) [--out DIR] [--password P] [--document-password P] "
+     "[--min-free MIB]",
      RunExtract},
     {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
      RunPrint},

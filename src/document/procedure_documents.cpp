@@ -127,18 +127,19 @@ std::vector<DocumentResult> CheckDocumentPasswords(const std::vector<DocumentEnt
   return results;
 }
 
-void WriteDocuments(
-    const fs::path &procedureFile, const std::vector<DocumentEntry> &entries,
-    const fs::path &folder, std::vector<DocumentResult> &results,
-    const std::function<void(const DocumentEntry &, const DocumentResult &)> &done) {
+void WriteDocuments(const fs::path &procedureFile, const std::vector<DocumentEntry> &entries,
+                    const fs::path &folder, std::vector<DocumentResult> &results,
+                    const std::function<void(const DocumentEntry &, const DocumentResult &)> &done,
+                    const ExtractOptions &options) {
   std::set<std::string> taken;
   for (size_t i = 0; i < entries.size() && i < results.size(); ++i) {
     const DocumentEntry &entry = entries[i];
     DocumentResult &result = results[i];
     if (result.Outcome == DocumentOutcome::Saved) {
       try {
-        const ExtractResult extracted = ExtractDocumentFile(
-            procedureFile, entry.Position, folder, FreeName(folder, entry.FileName, taken));
+        const ExtractResult extracted =
+            ExtractDocumentFile(procedureFile, entry.Position, folder,
+                                FreeName(folder, entry.FileName, taken), options);
         switch (extracted.Status) {
         case ExtractStatus::Extracted:
           result.Target = extracted.Target;
@@ -155,6 +156,8 @@ void WriteDocuments(
           result.Message = Utf8ToCp1250("Nie mogę utworzyć folderu: " + folder.string());
           break;
         }
+      } catch (const SilentAbort &) {
+        throw; // the user stopped the saving
       } catch (const std::exception &e) {
         result.Outcome = DocumentOutcome::Failed;
         result.Message = e.what();

@@ -4,6 +4,7 @@
 // "Dokumenty procedury" dialog and `velloran-cli extract --all` share it.
 #pragma once
 
+#include "document/blobs.h"
 #include "tree/node_tree.h"
 
 #include <cstdint>
@@ -76,11 +77,13 @@ std::vector<DocumentResult> CheckDocumentPasswords(const std::vector<DocumentEnt
 /// the folder or by an earlier document of the same call, gets "(1)", "(2)", ... before
 /// its extension, so nothing in the folder is overwritten. A document that fails is
 /// marked in its result and the rest are still saved. `done`, when given, hears each
-/// result (skipped ones too) as it comes.
+/// result (skipped ones too) as it comes. `options` go to every extraction; a stop the
+/// progress monitor asks for ends the whole call (SilentAbort).
 void WriteDocuments(
     const std::filesystem::path &procedureFile, const std::vector<DocumentEntry> &entries,
     const std::filesystem::path &folder, std::vector<DocumentResult> &results,
-    const std::function<void(const DocumentEntry &, const DocumentResult &)> &done = {});
+    const std::function<void(const DocumentEntry &, const DocumentResult &)> &done = {},
+    const ExtractOptions &options = {});
 
 /// Why a document was not saved, in the system's words (Windows-1250); "" when it was.
 std::string OutcomeText(const DocumentResult &result);
