@@ -1,6 +1,8 @@
 #include "dialogs/documents_dialog.h"
 
+#include "dialogs/dialog_kit.h"
 #include "dialogs/message_dialog.h"
+#include "dialogs/progress_dialog.h"
 #include "dialogs/prompts.h"
 #include "document/blobs.h"
 #include "document/procedure.h"
@@ -54,6 +56,22 @@ public:
                                     QStringLiteral("\nhasło:"),
                                 QString()));
   }
+};
+
+// One bar over every document saved: each extraction's progress counts on from the
+// documents before it.
+class BatchProgress : public ProgressMonitor {
+public:
+  BatchProgress(ProgressMonitor &bar, std::uint64_t total) : bar_(bar), total_(total) {}
+  bool Step(std::uint64_t done, std::uint64_t) override {
+    return bar_.Step(before_ + done, total_);
+  }
+  void Finished(std::uint64_t bytes) { before_ += bytes; }
+
+private:
+  ProgressMonitor &bar_;
+  std::uint64_t total_;
+  std::uint64_t before_ = 0;
 };
 
 class DocumentsDialog : public QDialog {
@@ -191,9 +209,21 @@ private:
 
     DialogDocumentPasswords passwords;
     std::vector<DocumentResult> results = CheckDocumentPasswords(chosen, passwords);
+    std::uint64_t total = 0;
+    for (const DocumentEntry &entry : chosen)
+      total += entry.StoredBytes;
     {
       WaitCursor wait;
-      WriteDocuments(procedure_.FilePath, chosen, QFile::encodeName(folder).toStdString(), results);
+      ProgressDialog bar(ApplicationTitle(), QStringLiteral("Zapisywanie dokumentów ..."), this);
+      BatchProgress progress(bar, total);
+      ExtractOptions options;
+      options.progress = &progress;
+      WriteDocuments(
+          procedure_.FilePath, chosen, QFile::encodeName(folder).toStdString(), results,
+          [&progress](const DocumentEntry &entry, const DocumentResult &) {
+            progress.Finished(entry.StoredBytes);
+          },
+          options);
     }
     ReportSaved(chosen, results, folder);
   }

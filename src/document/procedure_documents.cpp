@@ -83,7 +83,8 @@ std::vector<DocumentEntry> ListDocuments(const fs::path &procedureFile,
       }
       try {
         // An entry with a comment only has an empty document block.
-        if (DocumentBlockCount(file.get(), entry.Position) == 0) {
+        entry.StoredBytes = DocumentBlockCount(file.get(), entry.Position);
+        if (entry.StoredBytes == 0) {
           if (!record.IsSet(24)) continue;
           entry.State = DocumentState::Missing;
         }
@@ -157,7 +158,11 @@ void WriteDocuments(const fs::path &procedureFile, const std::vector<DocumentEnt
           break;
         }
       } catch (const SilentAbort &) {
-        throw; // the user stopped the saving
+        // The user stopped the saving: this document and the rest are not written.
+        for (size_t j = i; j < results.size(); ++j)
+          if (results[j].Outcome == DocumentOutcome::Saved)
+            results[j].Outcome = DocumentOutcome::Stopped;
+        return;
       } catch (const std::exception &e) {
         result.Outcome = DocumentOutcome::Failed;
         result.Message = e.what();
@@ -179,6 +184,8 @@ std::string OutcomeText(const DocumentResult &result) {
     return "brak dokumentu";
   case DocumentOutcome::Failed:
     return result.Message;
+  case DocumentOutcome::Stopped:
+    return "przerwano";
   }
   return {};
 }

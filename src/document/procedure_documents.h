@@ -24,11 +24,12 @@ enum class DocumentState {
 
 /// An item that carries a document.
 struct DocumentEntry {
-  int Index = 0;              ///< the item's absolute index
-  std::string ItemText;       ///< its display text, Windows-1250
-  std::string FileName;       ///< the safe name extraction gives it, Windows-1250
-  std::int64_t Position = 0;  ///< where its document block starts (element 25)
-  std::string StoredPassword; ///< element 8, Base64; empty when not protected
+  int Index = 0;                 ///< the item's absolute index
+  std::string ItemText;          ///< its display text, Windows-1250
+  std::string FileName;          ///< the safe name extraction gives it, Windows-1250
+  std::int64_t Position = 0;     ///< where its document block starts (element 25)
+  std::uint32_t StoredBytes = 0; ///< the block's compressed size (0: none)
+  std::string StoredPassword;    ///< element 8, Base64; empty when not protected
   DocumentState State = DocumentState::Present;
   std::string Problem; ///< Windows-1250, when Unreadable
 
@@ -56,6 +57,7 @@ enum class DocumentOutcome {
   WrongPassword, ///< the answer is not the document's password
   NoDocument,    ///< the block is empty ("Brak dokumentu")
   Failed,        ///< reading, inflating or writing failed; Message says why
+  Stopped,       ///< the user stopped the saving before this document was written
 };
 
 struct DocumentResult {
@@ -77,8 +79,8 @@ std::vector<DocumentResult> CheckDocumentPasswords(const std::vector<DocumentEnt
 /// the folder or by an earlier document of the same call, gets "(1)", "(2)", ... before
 /// its extension, so nothing in the folder is overwritten. A document that fails is
 /// marked in its result and the rest are still saved. `done`, when given, hears each
-/// result (skipped ones too) as it comes. `options` go to every extraction; a stop the
-/// progress monitor asks for ends the whole call (SilentAbort).
+/// result (skipped ones too) as it comes. `options` go to every extraction; when the
+/// progress monitor asks to stop, the document at hand and all after it are Stopped.
 void WriteDocuments(
     const std::filesystem::path &procedureFile, const std::vector<DocumentEntry> &entries,
     const std::filesystem::path &folder, std::vector<DocumentResult> &results,
