@@ -22,5 +22,6 @@ int RunNotes(const std::vector<std::string> &args);
 int RunPrint(const std::vector<std::string> &args);
 int RunExport(const std::vector<std::string> &args);
 int RunExtract(const std::vector<std::string> &args);
+int RunThumbnail(const std::vector<std::string> &args);
 
 } // namespace velloran::cli
