@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/application_end.h"
+#include "app/procedure_outputs.h"
 #include "app/navigator.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
@@ -171,6 +172,7 @@ void TForm1::BuildControls() {
   TBInfo =
       button("TBInfo", ToolbarImage::Info, QStringLiteral("O programie"), &TForm1::TBInfoClick);
   TBInfo->setShortcuts({QKeySequence(QKeySequence::HelpContents), QKeySequence(Qt::Key_F1)});
+  AddProcedureOutputActions(this, ToolBar1);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -538,9 +540,13 @@ void TForm1::TVClick() {
 void TForm1::TVDblClick() { TBOtworzDokClick(); }
 
 void TForm1::TBOtworzDokClick() {
-  RunCommand([this] {
-    const std::optional<CurrentItem> item = Current();
-    if (!item || !item->record) return;
+  const std::optional<CurrentItem> current = Current();
+  if (current && current->record) OpenItemDocument(*current);
+}
+
+void TForm1::OpenItemDocument(const CurrentItem &current) {
+  RunCommand([this, &current] {
+    const CurrentItem *item = &current;
     const TPt &record = *item->record;
     const std::string position(record.Get(25));
     const std::string name = item->text + std::string(record.Get(40));

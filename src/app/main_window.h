@@ -90,6 +90,9 @@ public:
   /// "Diagram", none on "Notatki".
   std::optional<CurrentItem> Current() const;
 
+  /// Opens an item's document as the "Otwórz dokument" command does for the current item.
+  void OpenItemDocument(const CurrentItem &item);
+
   /// Prints the active page on a printer the user has confirmed: the tree, the diagram,
   /// or the notes (with the title as the print job's document name).
   void PrintActivePage(QPrinter &printer, const QString &title);

@@ -1,9 +1,11 @@
-// velloran-cli export FILE: writes the procedure's property sheet, or an item's, in one
-// of the table export's formats, through the same writers as the viewer's "Zapisz ...".
+// velloran-cli export FILE: writes the procedure's property sheet, an item's, or the
+// table of all items, in one of the table export's formats, through the same writers as
+// the viewer's "Zapisz ...".
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "document/metrics.h"
 #include "export/export_table.h"
+#include "export/items_table.h"
 #include "support/cp1250.h"
 #include "support/datetime.h"
 
@@ -53,11 +55,13 @@ ExportFormat ParseFormat(const std::string &name) {
 
 int RunExport(const std::vector<std::string> &argv) {
   Args args =
-      ParseArgs(argv, {"--procedure", "--xsl", "--date"},
+      ParseArgs(argv, {"--procedure", "--items", "--xsl", "--date"},
                 {"--item", "--format", "--out", "--columns", "--title", "--footer", "--password"});
   if (args.positional.size() != 1) throw UsageError("expects one FILE");
-  if (args.Has("--procedure") == (args.Value("--item") != nullptr))
-    throw UsageError("expects either --procedure or --item INDEX");
+  if (int(args.Has("--procedure")) + int(args.Has("--items")) +
+          int(args.Value("--item") != nullptr) !=
+      1)
+    throw UsageError("expects one of --procedure, --item INDEX and --items");
   if (!args.Value("--format")) throw UsageError("expects --format");
   if (!args.Value("--out")) throw UsageError("expects --out PATH");
   const ExportFormat format = ParseFormat(*args.Value("--format"));
@@ -67,7 +71,11 @@ int RunExport(const std::vector<std::string> &argv) {
 
   TProps props;
   ReportInfo info;
-  if (args.Has("--procedure")) {
+  TStrings2D sheet;
+  if (args.Has("--items")) {
+    sheet = BuildItemsTable(proc.Tree);
+    info.Title = ItemsTableTitle(proc.Fields);
+  } else if (args.Has("--procedure")) {
     props = BuildProcedureProps(proc.Fields);
     info.Title = ProcedurePropsTitle(proc.Fields);
   } else {
@@ -86,27 +94,37 @@ int RunExport(const std::vector<std::string> &argv) {
     props = BuildItemProps(node->DisplayText(), node->Record());
     info.Title = ItemPropsTitle();
   }
+  // Each step below copies the cells; what is done with is let go at once, so that an
+  // item of huge texts is held a few times over, not many.
+  proc.Tree.Clear();
   if (const std::string *title = args.Value("--title")) info.Title = Utf8ToCp1250(*title);
   if (const std::string *footer = args.Value("--footer")) info.Footer = Utf8ToCp1250(*footer);
   info.WithDate = args.Has("--date");
   info.Today = TodayText();
 
-  // The sheet's grid rows: the captions, then one row per pair of the list's text form.
-  GridContents grid;
-  grid.Rows.push_back({"Cecha", Utf8ToCp1250("Wartość")});
-  for (int i = 0; i < props.Count(); ++i) {
-    if (!props.KeepEmpty() && props.ValueAt(i).empty()) continue;
-    grid.Rows.push_back({props.NameAt(i), props.ValueAt(i)});
+  if (!args.Has("--items")) {
+    // The sheet's grid rows: the captions, then one row per pair of the list's text form.
+    GridContents grid;
+    grid.Rows.push_back({"Cecha", Utf8ToCp1250("Wartość")});
+    for (int i = 0; i < props.Count(); ++i) {
+      if (!props.KeepEmpty() && props.ValueAt(i).empty()) continue;
+      grid.Rows.push_back({props.NameAt(i), props.ValueAt(i)});
+    }
+    grid.ColumnWidths = {kNameColumnWidth, kValueColumnWidth};
+    props = TProps();
+    sheet.FromGrid(grid);
   }
-  grid.ColumnWidths = {kNameColumnWidth, kValueColumnWidth};
-  TStrings2D sheet;
-  sheet.FromGrid(grid);
   TStrings2D table;
-  std::vector<int> columns = {0, 1};
+  std::vector<int> columns;
+  for (int c = 0; c < sheet.ColCount(); ++c)
+    columns.push_back(c);
   if (const std::string *text = args.Value("--columns")) columns = ParseColumns(*text);
   for (int c : columns)
-    if (c >= sheet.ColCount()) throw UsageError("--columns: the sheet has columns 0 and 1");
+    if (c >= sheet.ColCount())
+      throw UsageError("--columns: the table has columns 0 to " +
+                       std::to_string(sheet.ColCount() - 1));
   table.CopyColumns(sheet, columns);
+  sheet = TStrings2D();
 
   // The PDF report measures and draws text with Qt's fonts, which need a GUI application;
   // it never shows a window, so no display is needed.

@@ -17,15 +17,18 @@ const Command kCommands[] = {
     {"comment", "comment FILE INDEX [--text|--html|--raw] [--password P]", RunComment},
     {"notes", "notes FILE [--text|--html|--raw] [--password P]", RunNotes},
     {"extract",
-     "extract FILE INDEX [--out DIR] [--password P] [--document-password P] [--min-free MIB]",
+     "extract FILE (INDEX | --all) [--out DIR] [--password P] [--document-password P] "
+     "[--min-free MIB]",
      RunExtract},
     {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
      RunPrint},
     {"export",
-     "export FILE (--procedure | --item INDEX) --format htm|xml|txt|pdf|xls|xlst --out PATH "
+     "export FILE (--procedure | --item INDEX | --items) --format htm|xml|txt|pdf|xls|xlst --out "
+     "PATH "
      "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
      RunExport},
     {"find", "find FILE TEXT [--comments] [--json] [--password P]", RunFind},
+    {"thumbnail", "thumbnail FILE OUT.png [--size N] [--password P]", RunThumbnail},
 };
 
 void PrintUsage() {

@@ -264,4 +264,18 @@ ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t po
   return {ExtractStatus::Extracted, target};
 }
 
+std::uint32_t DocumentBlockCount(std::FILE *file, std::int64_t position) {
+  return ReadBlockCount(file, position, "document block");
+}
+
+std::string DocumentFileName(std::string_view safeName) { return FileSystemName(safeName); }
+
+std::optional<std::uint64_t> DocumentSize(const fs::path &procedureFile, std::int64_t position) {
+  const FilePtr in = OpenForReading(procedureFile);
+  const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
+  if (count == 0) return std::nullopt;
+  return InflateFile(
+      in.get(), count, [](const char *, size_t) {}, kUnboundedInflate, /*requireStreamEnd=*/true);
+}
+
 } // namespace velloran

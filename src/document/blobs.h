@@ -83,4 +83,18 @@ ExtractResult ExtractDocumentFile(const std::filesystem::path &procedureFile, st
                                   const std::filesystem::path &tempFolder,
                                   std::string_view safeName, const ExtractOptions &options = {});
 
+/// The count of the document block at `position` of `file`: its compressed size, 0 when
+/// there is no document. Throws Error as ReadBlockAt does.
+std::uint32_t DocumentBlockCount(std::FILE *file, std::int64_t position);
+
+/// The file name (UTF-8 file-system bytes) ExtractDocumentFile gives a document named
+/// safeName when nothing of that name is in use.
+std::string DocumentFileName(std::string_view safeName);
+
+/// The size of the document at `position` once extracted, found by inflating it without
+/// keeping it; nullopt when the block's count is 0 (no document). Throws Error as
+/// ExtractDocumentFile does for a block that does not fit or corrupt data.
+std::optional<std::uint64_t> DocumentSize(const std::filesystem::path &procedureFile,
+                                          std::int64_t position);
+
 } // namespace velloran

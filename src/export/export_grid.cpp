@@ -6,6 +6,7 @@
 #include "dialogs/message_dialog.h"
 #include "export/export_table.h"
 #include "export/file_names.h"
+#include "export/items_table.h"
 #include "export/save_file.h"
 #include "support/cp1250.h"
 #include "support/datetime.h"
@@ -180,8 +181,22 @@ void SaveHtmlReport(const QString &path, const ReportInfo &info, const TStrings2
   SaveBytesReplacing(path, JoinCrLf(HtmlReportLines(info, table)));
 }
 
+bool StylesheetWouldReplaceXml(const QString &xmlPath) {
+  const QFileInfo xml(xmlPath), xsl(StylesheetPathFor(xmlPath));
+  if (xml.absoluteFilePath() == xsl.absoluteFilePath()) return true;
+  return xml.exists() && xsl.exists() && xml.canonicalFilePath() == xsl.canonicalFilePath();
+}
+
+QString StylesheetClashText(const QString &xmlPath) {
+  return QStringLiteral("Dokument xml nie może mieć nazwy arkusza stylu:\r%1\r"
+                        "Arkusz stylu zastąpiłby dokument. Wybierz inną nazwę pliku.")
+      .arg(QDir::toNativeSeparators(xmlPath));
+}
+
 void SaveXmlReport(const QString &path, const ReportInfo &info, const TStrings2D &table,
                    bool withStylesheet) {
+  if (withStylesheet && StylesheetWouldReplaceXml(path))
+    throw Error(FromQ(StylesheetClashText(path)));
   const QString xslPath = StylesheetPathFor(path);
   const std::string xslName = withStylesheet ? FromQ(QFileInfo(xslPath).fileName()) : "";
   SaveBytesReplacing(path, JoinCrLf(XmlReportLines(info, table, xslName)));
@@ -232,6 +247,7 @@ void WriteTableAs(QWidget *parent, ExportFormat format, const ReportInfo &info,
         Confirm(QStringLiteral("Utworzyć arkusz stylu xsl?\rArkusz stylu jest wykorzystywany "
                                "przez przeglądarkę\rdo odpowiedniej wizualizacji dokumentu xml."));
     if (withStylesheet) {
+      if (StylesheetWouldReplaceXml(path)) WarnAndAbort(StylesheetClashText(path));
       const QFileInfo xsl(StylesheetPathFor(path));
       if (xsl.exists() &&
           !Confirm(QStringLiteral("Plik %1 istnieje.\rNadpisać go ?").arg(xsl.fileName())))
@@ -325,6 +341,19 @@ void ExportGrid(QWidget *parent, const std::string &title, const std::string &de
     TStrings2D table;
     table.FromGrid(contents);
     ExportTable(parent, title, defaultFileName, withDate, footer, table);
+  });
+}
+
+void ExportItemsTable(QWidget *parent, const Procedure &procedure) {
+  RunReportingErrors(parent, [&] {
+    TStrings2D table;
+    {
+      WaitCursor wait;
+      table = BuildItemsTable(procedure.Tree);
+    }
+    // A list of items is a report of the procedure's state on a day, so it is dated.
+    ExportTable(parent, ItemsTableTitle(procedure.Fields), ItemsTableFileName(procedure.Fields),
+                true, "", table);
   });
 }
 

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace velloran {
 
+struct Procedure;
+
 /// Lets the user choose columns and a format for a grid and writes it. rows[0] holds the
 /// column captions; every text is Windows-1250. title is the sheet's caption, used as
 /// the report title and the proposed file name. columnWidths are the grid's column
@@ -22,5 +24,9 @@ void ExportGrid(QWidget *parent, const std::vector<std::vector<std::string>> &ro
 /// report with today's date; footer (may be empty) ends it.
 void ExportGrid(QWidget *parent, const std::string &title, const std::string &defaultFileName,
                 bool withDate, const std::string &footer, const QTableView &grid);
+
+/// The whole procedure's items as a table (one row per item, see items_table.h) through
+/// the same chooser and writers, dated, titled with the procedure's name.
+void ExportItemsTable(QWidget *parent, const Procedure &procedure);
 
 } // namespace velloran

@@ -50,7 +50,8 @@ void WriteTableAs(QWidget *parent, ExportFormat format, const ReportInfo &info,
 /// The writers without questions, for scripts and tests. Each replaces an existing file
 /// whole or leaves it untouched, and throws Error on failure.
 void SaveHtmlReport(const QString &path, const ReportInfo &info, const TStrings2D &table);
-/// Writes the XML document and, when withStylesheet, the ".xsl" next to it.
+/// Writes the XML document and, when withStylesheet, the ".xsl" next to it; throws
+/// Error, writing nothing, when the stylesheet would take the document's own name.
 void SaveXmlReport(const QString &path, const ReportInfo &info, const TStrings2D &table,
                    bool withStylesheet);
 void SaveTextReport(const QString &path, const ReportInfo &info, const TStrings2D &table);
@@ -62,5 +63,8 @@ void CopyReportToClipboard(const ReportInfo &info, const TStrings2D &table);
 
 /// The stylesheet path that goes with an XML path: the same name with ".xsl".
 QString StylesheetPathFor(const QString &xmlPath);
+/// True when the XML path is its own stylesheet's path (a name ending in ".xsl"), so
+/// that writing the stylesheet would replace the document; SaveXmlReport refuses it.
+bool StylesheetWouldReplaceXml(const QString &xmlPath);
 
 } // namespace velloran

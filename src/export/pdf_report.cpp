@@ -29,6 +29,7 @@ constexpr int kResolution = 600; // device pixels per inch of the PDF canvas
 constexpr double kReportMmPerInch = 25.0;
 constexpr double kLeft = 15, kTop = 20, kRight = 15, kBottom = 15;
 constexpr int kPortraitColumns = 5; // more columns turn the page to landscape
+constexpr size_t kMaxReferenceText = 100;
 const QColor kSilver(192, 192, 192);
 
 QString ToQ(std::string_view cp1250) { return FromCp1250(cp1250); }
@@ -69,9 +70,11 @@ public:
   int RightEdge() const { return pageWidth_ - Mm(kRight); }
   int UsableWidth() const { return RightEdge() - LeftEdge(); }
 
+  // Every text is cut to a cell's bound before it is measured: laying out a value of
+  // many megabytes would take minutes, gigabytes and thousands of pages.
   std::vector<std::string> Wrap(std::string_view text, int width) const {
     const QFontMetrics fm = Metrics();
-    return WrapText(text, width,
+    return WrapText(CutCellText(text), width,
                     [&fm](std::string_view piece) { return fm.horizontalAdvance(ToQ(piece)); });
   }
 
@@ -220,11 +223,13 @@ void PaintReport(QPdfWriter &writer, const ReportInfo &info, const TStrings2D &t
     report.SetFont(10, false);
     const int rowWidth = report.UsableWidth();
     for (int r = 0; r < table.RowCount(); ++r) {
-      const std::string &first = table.Cell(r, shown[0]);
+      // The reference to a set-aside cell repeats the first cell, which must stay short
+      // enough to fit in a row.
+      const std::string first = CutCellText(table.Cell(r, shown[0]), kMaxReferenceText);
       std::vector<Cell> cells;
       std::vector<std::pair<int, size_t>> setAside; // (number, cell index)
       for (size_t i = 0; i < shown.size(); ++i) {
-        const std::string &text = table.Cell(r, shown[i]);
+        const std::string text = CutCellText(table.Cell(r, shown[i]));
         Cell cell{report.Wrap(text, widths[i] - wrapLess), IsNumericCell(text)};
         if (shown.size() > 1 && cell.Lines.size() > 3) {
           // Too tall for the row: leave a reference here and print it in full below.
@@ -241,7 +246,7 @@ void PaintReport(QPdfWriter &writer, const ReportInfo &info, const TStrings2D &t
       report.Row(widths, cells, false);
       for (const auto &[n, i] : setAside) {
         const std::string text =
-            "(" + first + " " + std::to_string(n) + ")\r\n" + table.Cell(r, shown[i]);
+            "(" + first + " " + std::to_string(n) + ")\r\n" + CutCellText(table.Cell(r, shown[i]));
         report.Block(rowWidth, report.Wrap(text, rowWidth - wrapLess), cells[i].Background);
       }
     }

@@ -1,6 +1,8 @@
 #include "export/report_layout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace velloran {
@@ -57,6 +59,70 @@ bool IsNumericCell(std::string_view text) {
   return i == s.size();
 }
 
+std::string CutCellText(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  if (limit == 0) return {};
+  std::string cut(text.substr(0, limit - 1));
+  cut += '\x85'; // "…"
+  return cut;
+}
+
+namespace {
+
+// "12 345 678" for "12345678": blanks between groups of three integer digits.
+std::string GroupThousands(const std::string &plain) {
+  const size_t sign = plain.starts_with('-') ? 1 : 0;
+  const size_t point = std::min(plain.find('.'), plain.size());
+  std::string out = plain.substr(0, sign);
+  for (size_t i = sign; i < point; ++i) {
+    if (i > sign && (point - i) % 3 == 0) out += ' ';
+    out += plain[i];
+  }
+  return out + plain.substr(point);
+}
+
+} // namespace
+
+std::optional<SpreadsheetNumber> SpreadsheetNumberOf(std::string_view text) {
+  constexpr int kSignificantDigits = 15;
+  // 15 digits with a sign, a point and group blanks fit well within this; a longer text
+  // is never a number, and huge cells are not copied to find that out.
+  constexpr size_t kLongestNumber = 64;
+  if (text.size() > kLongestNumber) return std::nullopt;
+  std::string plain;
+  for (char ch : text)
+    if (ch != ' ') plain += ch;
+  if (plain.empty()) return std::nullopt;
+
+  SpreadsheetNumber number;
+  const char *begin = plain.data();
+  const char *end = begin + plain.size();
+  const auto [stop, ec] = std::from_chars(begin, end, number.Value, std::chars_format::fixed);
+  if (ec != std::errc() || stop != end || !std::isfinite(number.Value)) return std::nullopt;
+  const size_t point = plain.find('.');
+  number.Decimals = point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1);
+  int significant = 0;
+  bool leading = true;
+  for (char ch : plain) {
+    if (ch < '1' && leading) continue;
+    if (ch >= '0' && ch <= '9') {
+      leading = false;
+      ++significant;
+    }
+  }
+  if (significant > kSignificantDigits) return std::nullopt;
+
+  char printed[96];
+  const auto [printedEnd, printedEc] = std::to_chars(
+      printed, printed + sizeof printed, number.Value, std::chars_format::fixed, number.Decimals);
+  if (printedEc != std::errc()) return std::nullopt;
+  const std::string back(printed, printedEnd);
+  if (back == text) return number;
+  number.Grouped = text.find(' ') != std::string_view::npos;
+  if (number.Grouped && GroupThousands(back) == text) return number;
+  return std::nullopt;
+}
+
 namespace {
 
 // Greedy wrap of one paragraph (no line breaks inside).
@@ -79,14 +145,18 @@ void WrapParagraph(std::string_view text, int maxWidth,
         any = true;
         line.clear();
       }
-      // A word wider than the whole line is cut between characters.
-      while (!word.empty() && measure(word) > maxWidth) {
-        size_t fit = 1;
-        while (fit < word.size() && measure(word.substr(0, fit + 1)) <= maxWidth)
-          ++fit;
-        lines.push_back(std::string(word.substr(0, fit)));
-        any = true;
-        word.remove_prefix(fit);
+      // A word wider than the whole line is cut between characters. Only prefixes as
+      // long as a line are measured, never the rest of a long word over and over.
+      if (!word.empty() && measure(word) > maxWidth) {
+        for (;;) {
+          size_t fit = 1;
+          while (fit < word.size() && measure(word.substr(0, fit + 1)) <= maxWidth)
+            ++fit;
+          if (fit == word.size()) break; // the rest fits on a line of its own
+          lines.push_back(std::string(word.substr(0, fit)));
+          any = true;
+          word.remove_prefix(fit);
+        }
       }
       line = std::string(word);
     }

@@ -23,6 +23,9 @@ std::string WriteErrorText(const QString &path, const QString &reason) {
 
 void SaveDeviceReplacing(const QString &path, const std::function<void(QIODevice &)> &write) {
   QSaveFile file(path);
+  // A file the user may write in a folder the user may not (a shared folder, a file
+  // handed out for filling in) cannot be replaced by a rename; it is written in place.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) throw Error(WriteErrorText(path, file.errorString()));
   write(file); // on an exception the QSaveFile is discarded and path stays as it was
   if (!file.commit()) throw Error(WriteErrorText(path, file.errorString()));
@@ -36,10 +39,35 @@ void SaveBytesReplacing(const QString &path, std::string_view bytes) {
   });
 }
 
+namespace {
+
+// For a folder that takes no new files: the writer fills a private temporary file,
+// whose bytes then go into the existing file in place.
+void SaveViaPrivateTemporary(const QString &path,
+                             const std::function<void(const QString &)> &write) {
+  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/velloran-XXXXXX"));
+  if (!temp.open()) throw Error(WriteErrorText(path, temp.errorString()));
+  const QString tempPath = temp.fileName();
+  temp.close();
+  write(tempPath);
+  QFile made(tempPath);
+  if (!made.open(QIODevice::ReadOnly)) throw Error(WriteErrorText(path, made.errorString()));
+  SaveDeviceReplacing(path, [&](QIODevice &device) {
+    char buffer[1 << 16];
+    for (qint64 n; (n = made.read(buffer, sizeof buffer)) > 0;)
+      if (device.write(buffer, n) != n) throw Error(WriteErrorText(path, device.errorString()));
+  });
+}
+
+} // namespace
+
 void SaveViaTemporaryPath(const QString &path, const std::function<void(const QString &)> &write) {
   const QFileInfo target(path);
   QTemporaryFile temp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-  if (!temp.open()) throw Error(WriteErrorText(path, temp.errorString()));
+  if (!temp.open()) {
+    if (target.isFile() && target.isWritable()) return SaveViaPrivateTemporary(path, write);
+    throw Error(WriteErrorText(path, temp.errorString()));
+  }
   const QString tempPath = temp.fileName();
   temp.close();
   write(tempPath); // the temporary file is removed with temp on an exception

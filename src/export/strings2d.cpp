@@ -48,6 +48,12 @@ void TStrings2D::SetColumnProps(int column, std::string propsText) {
   columnProps_.at(static_cast<size_t>(column)) = std::move(propsText);
 }
 
+void TStrings2D::SetColumn(int column, const std::string &caption, int width) {
+  SetColumnProps(column, PropsText({{"colWidth", std::to_string(width)},
+                                    {"colName", caption},
+                                    {"fieldName", caption}}));
+}
+
 std::string TStrings2D::ColumnProp(int column, std::string_view name) const {
   return PropsValue(ColumnProps(column), name);
 }
@@ -85,10 +91,7 @@ void TStrings2D::FromGrid(const GridContents &grid) {
           gridText(static_cast<size_t>(r) + 1, static_cast<size_t>(c));
   for (int c = 0; c < kGridColumns; ++c) {
     const size_t col = static_cast<size_t>(c);
-    const int width = col < grid.ColumnWidths.size() ? grid.ColumnWidths[col] : 0;
-    const std::string caption = gridText(0, col);
-    columnProps_[col] = PropsText(
-        {{"colWidth", std::to_string(width)}, {"colName", caption}, {"fieldName", caption}});
+    SetColumn(c, gridText(0, col), col < grid.ColumnWidths.size() ? grid.ColumnWidths[col] : 0);
   }
 }
 

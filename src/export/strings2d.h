@@ -31,6 +31,9 @@ public:
   /// The column's whole property text.
   const std::string &ColumnProps(int column) const;
   void SetColumnProps(int column, std::string propsText);
+  /// Names and sizes a column: "colName" and "fieldName" are the caption, "colWidth"
+  /// the width in pixels.
+  void SetColumn(int column, const std::string &caption, int width);
   /// One property of a column ("" when absent); names compare case-insensitively.
   std::string ColumnProp(int column, std::string_view name) const;
   /// "colName", or the whole property text when that is empty.

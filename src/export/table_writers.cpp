@@ -1,5 +1,6 @@
 #include "export/table_writers.h"
 
+#include "support/cp1250.h"
 #include "support/text.h"
 
 namespace velloran {
@@ -20,6 +21,27 @@ std::string XmlText(std::string_view text) {
     if (code >= 1 && code < 32 && ch != '\t' && ch != '\n' && ch != '\r') ch = ' ';
   }
   return XmlEscape(clean);
+}
+
+// The stylesheet's name as a relative URI: browsers and XSLT processors resolve the
+// reference as one, so a blank or a Polish letter written as it is names no file. The
+// name's UTF-8 bytes are percent-encoded, all but the unreserved characters.
+std::string StylesheetHref(std::string_view cp1250Name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string href;
+  for (const unsigned char ch : Cp1250ToUtf8(cp1250Name)) {
+    const bool unreserved = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                            (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == '_' ||
+                            ch == '~';
+    if (unreserved) {
+      href += static_cast<char>(ch);
+    } else {
+      href += '%';
+      href += kHex[ch >> 4];
+      href += kHex[ch & 15];
+    }
+  }
+  return href;
 }
 
 } // namespace
@@ -102,7 +124,7 @@ std::vector<std::string> XmlReportLines(const ReportInfo &info, const TStrings2D
 
   std::vector<std::string> lines = {kXmlDeclaration};
   if (!stylesheetName.empty())
-    lines.push_back(R"(<?xml-stylesheet type="text/xsl" href=")" + std::string(stylesheetName) +
+    lines.push_back(R"(<?xml-stylesheet type="text/xsl" href=")" + StylesheetHref(stylesheetName) +
                     R"("?>)");
   lines.push_back(kCreatorComment);
   lines.push_back("<report>");

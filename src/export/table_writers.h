@@ -31,7 +31,7 @@ std::vector<std::string> HtmlReportLines(const ReportInfo &info, const TStrings2
 /// The XML element name of a column caption: & < > ' " . , and blanks become "_".
 std::string XmlElementName(std::string_view caption);
 /// The XML document; stylesheetName (file name without folder) adds the stylesheet line
-/// when not empty.
+/// when not empty, its reference percent-encoded as a URI.
 std::vector<std::string> XmlReportLines(const ReportInfo &info, const TStrings2D &table,
                                         std::string_view stylesheetName);
 /// The XSL stylesheet that shows the XML document as an HTML table.

@@ -23,10 +23,12 @@ State &Global() {
   return state;
 }
 
+// Made with its parents: on a new account even ~/.local may not exist yet, and falling
+// back to the executable's folder would put the settings where they cannot be written.
 bool FolderExistsOrCreated(const std::string &path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return true;
-  return fs::create_directory(path, ec) || fs::is_directory(path, ec);
+  return fs::create_directories(path, ec) || fs::is_directory(path, ec);
 }
 
 } // namespace

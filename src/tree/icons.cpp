@@ -428,6 +428,41 @@ void PaintToolbar(QPainter &p, ToolbarImage image) {
     p.drawRect(QRectF(7, 6.8, 2, 5.7));
     break;
   }
+  case ToolbarImage::Documents: {
+    // Two sheets, one behind the other, and an arrow down: saving them all.
+    p.save();
+    p.translate(-2, 0);
+    p.scale(0.85, 0.85);
+    Sheet(p, kSheetYellow, false);
+    p.restore();
+    p.save();
+    p.translate(1.5, 2);
+    p.scale(0.85, 0.85);
+    Sheet(p, kSheetWhite);
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 140, 40));
+    QPolygonF arrow;
+    arrow << QPointF(10, 9) << QPointF(13, 9) << QPointF(13, 12) << QPointF(15, 12)
+          << QPointF(11.5, 15.5) << QPointF(8, 12) << QPointF(10, 12);
+    p.drawPolygon(arrow);
+    break;
+  }
+  case ToolbarImage::ItemsTable: {
+    // A table with a header row and a numbered first column.
+    p.setPen(QPen(QColor(40, 40, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.5, 1.5, 15, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 160, 220));
+    p.drawRect(QRectF(1, 2, 14, 3));
+    p.setPen(QPen(QColor(40, 40, 120), 1));
+    p.drawLine(QPointF(4.5, 1.5), QPointF(4.5, 14.5));
+    p.drawLine(QPointF(10.5, 1.5), QPointF(10.5, 14.5));
+    for (qreal y : {5.5, 8.5, 11.5})
+      p.drawLine(QPointF(0.5, y), QPointF(15.5, y));
+    break;
+  }
   }
 }
 
@@ -449,6 +484,10 @@ QString ThemeName(ToolbarImage image) {
     return QStringLiteral("document-print");
   case ToolbarImage::Info:
     return QStringLiteral("help-about");
+  case ToolbarImage::Documents:
+    return QStringLiteral("document-save-all");
+  case ToolbarImage::ItemsTable:
+    return QStringLiteral("x-office-spreadsheet");
   }
   return {};
 }

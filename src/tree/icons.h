@@ -25,6 +25,8 @@ enum class ToolbarImage {
   Collapse,
   Print,
   Info,
+  Documents,  ///< every document of the procedure at once
+  ItemsTable, ///< the items as a table
 };
 
 /// The toolbar image: the desktop theme's icon when it has one, else our own drawing

@@ -1,5 +1,6 @@
 // The export's table model, file name rules and report layout rules.
 #include "export/file_names.h"
+#include "export/items_table.h"
 #include "export/report_layout.h"
 #include "export/strings2d.h"
 
@@ -148,6 +149,74 @@ TEST(ExportNumericCell, NumbersWithBlanksAndSigns) {
     EXPECT_FALSE(IsNumericCell(text)) << text;
 }
 
+struct NumberCase {
+  const char *Text;
+  bool IsNumber;
+  double Value = 0;
+  int Decimals = 0;
+  bool Grouped = false;
+};
+
+// A workbook cell is a number only when storing it as one loses nothing.
+TEST(ExportSpreadsheetNumber, OnlyTextsThatPrintBackTheSame) {
+  const NumberCase cases[] = {
+      {"12", true, 12},
+      {"-7", true, -7},
+      {"0", true, 0},
+      {"2.50", true, 2.5, 2},
+      {"150.00", true, 150, 2},
+      {"12 345.50", true, 12345.5, 2, true},
+      {"-1 234 567", true, -1234567, 0, true},
+      {"123456789012345", true, 123456789012345.0},
+      {"1e999", false},
+      {"1e3", false},
+      {"inf", false},
+      {"nan", false},
+      {"00123", false},
+      {"+5", false},
+      {".5", false},
+      {"5.", false},
+      {"12345678901234567890", false},
+      {"1234567890123456", false},
+      {"12 34", false},
+      {"1234 567", false},
+      {" 12", false},
+      {"2019-03-07", false},
+      {"", false},
+  };
+  for (const NumberCase &c : cases) {
+    const std::optional<SpreadsheetNumber> number = SpreadsheetNumberOf(c.Text);
+    ASSERT_EQ(number.has_value(), c.IsNumber) << c.Text;
+    if (!number) continue;
+    EXPECT_EQ(number->Value, c.Value) << c.Text;
+    EXPECT_EQ(number->Decimals, c.Decimals) << c.Text;
+    EXPECT_EQ(number->Grouped, c.Grouped) << c.Text;
+  }
+}
+
+TEST(ExportCellBound, LongTextsAreCutWithAVisibleMark) {
+  EXPECT_EQ(CutCellText("abcdef", 6), "abcdef");
+  EXPECT_EQ(CutCellText("abcdefg", 6), "abcde\x85");
+  const std::string cut = CutCellText(std::string(100000, 'x'));
+  EXPECT_EQ(cut.size(), kMaxCellText);
+  EXPECT_EQ(cut.back(), '\x85');
+}
+
+// A word far wider than a line is broken by measuring line-long prefixes only: measuring
+// the rest of the word again for every line made a huge cell take minutes.
+TEST(ExportWrap, ALongWordCostsWorkInProportionToItsLength) {
+  size_t measured = 0;
+  const auto measure = [&measured](std::string_view s) {
+    measured += s.size();
+    return static_cast<int>(s.size());
+  };
+  const std::string word(20000, 'w');
+  const auto lines = WrapText(word, 10, measure);
+  EXPECT_EQ(lines.size(), 2000u);
+  EXPECT_EQ(lines.back(), std::string(10, 'w'));
+  EXPECT_LT(measured, 100 * word.size());
+}
+
 TEST(ExportWrap, WordsBreakAtWidthAndLongWordsBetweenCharacters) {
   const auto measure = [](std::string_view s) { return static_cast<int>(s.size()); };
   EXPECT_EQ(WrapText("ala ma kota", 6, measure), (std::vector<std::string>{"ala ma", "kota"}));
@@ -155,6 +224,55 @@ TEST(ExportWrap, WordsBreakAtWidthAndLongWordsBetweenCharacters) {
             (std::vector<std::string>{"abcd", "efgh", "ij x"}));
   EXPECT_EQ(WrapText("a\r\nb\nc\rd", 10, measure), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(WrapText("", 10, measure), (std::vector<std::string>{""}));
+}
+
+// One row per item in tree order, a group's row too; the item sheet's rows as columns.
+TEST(ExportItemsTable, OneRowPerItemWithTheItemSheetsRowsAsColumns) {
+  TQuorTreeNodes tree;
+  TQuorTreeNode *group = tree.AddChild(nullptr, W("Przyjęcie"));
+  group->Record().Set(2, "Grupa");
+  TQuorTreeNode *item = tree.AddChild(group, "Sprawa A");
+  item->Record().Set(2, "Sprawa");
+  item->Record().Set(24, "DO-1");
+  item->Record().Set(34, W("Anna Łęcka"));
+  item->Record().Set(39, "S-1");
+  tree.AddChild(nullptr, "Koniec")->Record().Set(21, "2024-04-30");
+
+  const TStrings2D table = BuildItemsTable(tree);
+  std::vector<std::string> captions;
+  for (int c = 0; c < table.ColCount(); ++c)
+    captions.push_back(table.ColumnCaption(c));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Lp.", "Poziom", "Nazwa", "Typ", "Z dokumentem",
+                                      "Termin przypomnienia", "Termin ostateczny", "Data wykonania",
+                                      "Osoba odpowiedzialna", W("Waga pracochłonności"),
+                                      "Waga finansowa", W("Numer zewnętrzny"), "Identyfikator"}));
+  ASSERT_EQ(table.RowCount(), 3);
+  auto row = [&](int r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < table.ColCount(); ++c)
+      cells.push_back(table.Cell(r, c));
+    return cells;
+  };
+  EXPECT_EQ(row(0), (std::vector<std::string>{"1", "1", W("Przyjęcie"), "Grupa", "Nie", "", "", "",
+                                              "", "", "", "", ""}));
+  EXPECT_EQ(row(1), (std::vector<std::string>{"2", "2", "Sprawa A", "Sprawa", "Tak", "", "", "",
+                                              W("Anna Łęcka"), "", "", "", "S-1"}));
+  EXPECT_EQ(row(2), (std::vector<std::string>{"3", "1", "Koniec", "", "Nie", "", "2024-04-30", "",
+                                              "", "", "", "", ""}));
+  for (int c = 0; c < table.ColCount(); ++c)
+    EXPECT_GT(table.ColumnWidth(c), 0) << c;
+}
+
+TEST(ExportItemsTable, ProposedNameHasNoFolderOrExtensionOfItsOwn) {
+  ProcedureFields fields;
+  fields.ProcedureName = W("Umowa 2/2024: wersja 1.2");
+  EXPECT_EQ(ItemsTableFileName(fields), W("Składniki procedury Umowa 2_2024_ wersja 1.2."));
+  EXPECT_EQ(ChangeProposedExtension(ItemsTableFileName(fields), ".htm"),
+            W("Składniki procedury Umowa 2_2024_ wersja 1.2.htm"));
+  fields.ProcedureName = "Reklamacje";
+  EXPECT_EQ(ItemsTableFileName(fields), W("Składniki procedury Reklamacje"));
+  EXPECT_EQ(ItemsTableTitle(fields), W("Składniki procedury\tProcedura: Reklamacje"));
 }
 
 } // namespace

@@ -124,6 +124,15 @@ TEST(ExportXml, DocumentWithStylesheetDateFooterAndTwoTitleFields) {
   EXPECT_EQ(lines, expected);
 }
 
+// Readers resolve the reference as a URI: a blank or a Polish letter written as it is
+// names no file.
+TEST(ExportXml, StylesheetReferenceIsPercentEncoded) {
+  const auto lines = XmlReportLines(Info("T"), SampleTable(), W(" Raport ąż&#1.xsl"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1],
+            R"(<?xml-stylesheet type="text/xsl" href="%20Raport%20%C4%85%C5%BC%26%231.xsl"?>)");
+}
+
 TEST(ExportXml, WithoutStylesheetThereIsNoStylesheetLine) {
   const auto lines = XmlReportLines(Info("T"), SampleTable(), "");
   ASSERT_GE(lines.size(), 3u);

@@ -1,5 +1,6 @@
 // velloran-cli comment and notes: the rendered text, the stored bytes and the HTML of an
 // item's comment and of the procedure notes.
+#include "cli_run.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 
@@ -16,10 +17,7 @@
 namespace velloran {
 namespace {
 
-struct CliResult {
-  int status;
-  std::string out, err;
-};
+using CliResult = CliRun;
 
 class CommentCli : public ::testing::Test {
 protected:
@@ -57,21 +55,7 @@ protected:
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
 
-  static CliResult Exec(const std::string &args) {
-    const std::string errFile = (dir / "stderr.txt").string();
-    const std::string cmd =
-        std::string(VELLORAN_CLI) + " " + args + " 2>" + errFile + " </dev/null";
-    CliResult r;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-      r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
-  }
+  static CliResult Exec(const std::string &args) { return RunCli(args, dir / "stderr.txt"); }
   static std::string File() { return (dir / "c.iep").string(); }
 };
 std::filesystem::path CommentCli::dir;

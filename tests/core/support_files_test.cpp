@@ -627,6 +627,13 @@ TEST(SettingsFile, LoadedAtStartWrittenBackAtExit) {
   WriteSettings();
   EXPECT_EQ(fs::file_size(SettingsFilePath()), 0u);
 
+  // On a new account the application data folder's parents may not exist yet; they are
+  // made with it rather than falling back to the executable's folder.
+  fake->folders[kAppDataFolder] = tmp.str() + "home/.local/share";
+  InitDataFolder(exe);
+  EXPECT_EQ(DataFolder(), tmp.str() + "home/.local/share/QuorSoft/Velloran/");
+  EXPECT_TRUE(fs::is_directory(DataFolder() + "TEMP"));
+
   // Without an application data folder the executable's folder is used.
   fake->folders.clear();
   fs::create_directories(tmp.path() / "bin");

@@ -3,7 +3,9 @@
 // procedure files from the fixture writer.
 #pragma once
 
+#include "app/main_window.h"
 #include "iep_writer.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -140,6 +143,27 @@ inline void ChooseFile(QFileDialog *dialog, const QString &path) {
   else
     dialog->selectFile(path);
   static_cast<QDialog *>(dialog)->accept();
+}
+
+/// Records what a command asked the desktop to open, instead of opening it.
+class FakeOpener : public velloran::ShellOpener {
+public:
+  bool Open(const std::string &path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+/// A window on the procedure at path that starts at once, listens to no bus and keeps
+/// its temp folder under home.
+inline velloran::MainWindowOptions QuietWindowOptions(const QString &path, const QString &home) {
+  velloran::MainWindowOptions options;
+  options.arguments = {path};
+  options.animate = false;
+  options.listenToWindowMessages = false;
+  options.documentsFolder = home;
+  return options;
 }
 
 /// Writes a procedure file and returns its path.

@@ -368,6 +368,26 @@ private slots:
     QCOMPARE(ReadAll(xsl) != "old" && QFile::exists(xsl), xslWritten);
   }
 
+  // Writing the stylesheet would replace the document the user just named.
+  void xmlNamedAsItsOwnStylesheetIsRefused() {
+    QTemporaryDir dir;
+    const QString xsl = dir.filePath("raport.xsl");
+    ModalDriver driver(
+        {Choose("XML"), SaveAs(xsl), Answer("Utworzyć arkusz stylu xsl?", true), [](QWidget *w) {
+           bool found = false;
+           for (QLabel *label : w->findChildren<QLabel *>())
+             found = found || label->text().contains("nazwy arkusza stylu");
+           if (!found) return false;
+           w->findChild<QPushButton *>()->click();
+           return true;
+         }});
+    ExportGrid(nullptr, kGrid, "Metryka", {106, 499});
+    QVERIFY(driver.Done());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    QVERIFY_THROWS_EXCEPTION(Error, SaveXmlReport(xsl, Info("T"), Table(kGrid), true));
+    QVERIFY(!QFile::exists(xsl));
+  }
+
   void cancellingWritesNothing_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("ChooserCancel") << 0;
@@ -540,6 +560,27 @@ private slots:
     QVERIFY(text.contains("slowo59"));
     // The amount stands at the right edge, after a wide gap.
     QVERIFY(QRegularExpression("Kwota\\s{20,}12 345.50").match(text).hasMatch());
+  }
+
+  // A cell of megabytes is cut at the bound with a visible mark: laid out whole, it took
+  // minutes and gigabytes and ran to thousands of pages.
+  void pdfCutsHugeCellsWithAMark() {
+    if (!HaveTool("pdftotext") || !HaveTool("pdfinfo")) QSKIP("poppler tools missing");
+    std::string huge;
+    while (huge.size() < 5'000'000)
+      huge += "slowo ";
+    const std::string word(3'000'000, 'x'); // one word, broken between characters
+    TStrings2D table =
+        Table({{"Cecha", W("Wartość")}, {"Opis", huge}, {word, "krótki"}}, {106, 499});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("r.pdf");
+    SavePdfReport(pdf, Info(word), table);
+    const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
+    const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    QVERIFY2(pages >= 1 && pages <= 40, qPrintable(info));
+    const QString text = QString::fromUtf8(Run("pdftotext", {pdf, "-"}));
+    QVERIFY(text.count(QStringLiteral("…")) >= 2);
+    QVERIFY(text.contains("Pozycji: 2"));
   }
 
   void workbookReadByAReader_data() {

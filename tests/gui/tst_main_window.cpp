@@ -446,7 +446,9 @@ void MainWindowTest::shortcutsAndAbout() {
                              QString::fromUtf8("Rozwiń drzewo"),
                              QString::fromUtf8("Zwiń drzewo"),
                              QStringLiteral("Drukuj drzewo/diagram/notatki"),
-                             QStringLiteral("O programie")};
+                             QStringLiteral("O programie"),
+                             QStringLiteral("Dokumenty procedury"),
+                             QString::fromUtf8("Zestawienie składników ...")};
   QStringList shown;
   for (QAction *a : w->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions())
     if (!a->isSeparator()) shown << a->toolTip();
