@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/application_end.h"
-#include "app/procedure_outputs.h"
 #include "app/navigator.h"
+#include "app/procedure_outputs.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
 #include "dialogs/about.h"
