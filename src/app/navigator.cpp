@@ -73,6 +73,7 @@ Navigator::Navigator(TForm1 *form)
     if (!findBar_->text().isEmpty()) runSearch();
   });
   connect(findBar_, &FindBar::closed, this, [this] {
+    openedByFind_.clear(); // what the last match needed stays open
     QWidget *page = form_->Pages()->currentWidget();
     if (page == diagramPage_)
       diagram_->setFocus();
@@ -182,8 +183,28 @@ void Navigator::runSearch() {
 
 void Navigator::goToCurrentMatch() {
   findBar_->showCount(cursor_.Position(), cursor_.Count());
-  if (const ItemMatch *m = cursor_.Current())
-    tree_->Reveal(form_->OpenProcedure().Tree.NodeAt(m->index));
+  const ItemMatch *m = cursor_.Current();
+  if (!m) return;
+  const TQuorTreeNodes &tree = form_->OpenProcedure().Tree;
+  const TQuorTreeNode *node = tree.NodeAt(m->index);
+  // Groups the search opened on its way to earlier matches close again, unless they lead
+  // to this one: typing a word letter by letter leaves no trail of open groups.
+  if (openedGeneration_ != tree.Generation()) openedByFind_.clear();
+  openedGeneration_ = tree.Generation();
+  std::vector<const TQuorTreeNode *> path;
+  for (const TQuorTreeNode *p = node->Parent(); p; p = p->Parent())
+    path.push_back(p);
+  std::vector<const TQuorTreeNode *> still;
+  for (const TQuorTreeNode *n : openedByFind_) {
+    if (std::find(path.begin(), path.end(), n) != path.end())
+      still.push_back(n);
+    else if (const QModelIndex i = tree_->Model()->indexForNode(n); i.isValid())
+      tree_->collapse(i);
+  }
+  for (const TQuorTreeNode *p : path)
+    if (!p->Expanded()) still.push_back(p);
+  openedByFind_ = std::move(still);
+  tree_->Reveal(node);
 }
 
 void Navigator::findNext() { step(true); }

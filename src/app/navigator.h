@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -93,6 +94,9 @@ private:
   unsigned long long indexed_ = ~0ull; // tree generation the index was made from
   SearchCursor cursor_;
   QString searched_; // the text the matches are for
+  // Groups the find bar opened to show its matches, and the tree they belong to.
+  std::vector<const TQuorTreeNode *> openedByFind_;
+  unsigned long long openedGeneration_ = 0;
 
   QString opened_; // canonical path of the file read completely, until it is let go
   std::optional<QString> positionsFile_;

@@ -216,6 +216,19 @@ void NavigationTest::findAsYouType() {
               ->visualRect(window_->Tree()->currentIndex())
               .intersects(window_->Tree()->viewport()->rect()));
 
+  // Typed letter by letter from a closed tree, "decyzja" passes a deadline under the first
+  // group ("d"): that group, opened on the way, closes again.
+  QTest::keyClick(bar->field(), Qt::Key_Escape);
+  window_->TBCollTVClick();
+  window_->Tree()->Select(Node(0));
+  bar->open();
+  bar->field()->clear();
+  Type(QStringLiteral("decyzja"));
+  QCOMPARE(Selected(), 10);
+  QVERIFY(Node(9)->Expanded());
+  QVERIFY(!Node(0)->Expanded());
+  QVERIFY(!window_->Tree()->isExpanded(window_->Tree()->Model()->indexForNode(Node(0))));
+
   // A link text counts as well; more letters keep the match while it still matches.
   bar->field()->clear();
   Type(QStringLiteral("karta g"));
