@@ -183,7 +183,7 @@ int main(int argc, char **argv) {
   // As opened (only the roots show), then with every node open, the worst for the view.
   for (const bool open : {false, true}) {
     if (open) {
-      window.TBExpTVClick();
+      window.findChild<QAction *>(QStringLiteral("TBExpTV"))->trigger();
       QApplication::processEvents();
     }
     const char *state = open ? "every node open" : "as opened";

@@ -72,6 +72,15 @@ Navigator::Navigator(TForm1 *form)
   connect(findBar_, &FindBar::commentsToggled, this, [this] {
     if (!findBar_->text().isEmpty()) runSearch();
   });
+  // Once the user opens or closes groups, those the search opened are the user's.
+  const auto forgetOpened = [this] {
+    if (!revealing_) openedByFind_.clear();
+  };
+  connect(tree_, &QTreeView::expanded, this, forgetOpened);
+  connect(tree_, &QTreeView::collapsed, this, forgetOpened);
+  for (const char *name : {"TBExpTV", "TBCollTV"})
+    if (QAction *a = form->findChild<QAction *>(QString::fromLatin1(name)))
+      connect(a, &QAction::triggered, this, forgetOpened);
   connect(findBar_, &FindBar::closed, this, [this] {
     openedByFind_.clear(); // what the last match needed stays open
     QWidget *page = form_->Pages()->currentWidget();
@@ -194,17 +203,15 @@ void Navigator::goToCurrentMatch() {
   std::vector<const TQuorTreeNode *> path;
   for (const TQuorTreeNode *p = node->Parent(); p; p = p->Parent())
     path.push_back(p);
-  std::vector<const TQuorTreeNode *> still;
-  for (const TQuorTreeNode *n : openedByFind_) {
-    if (std::find(path.begin(), path.end(), n) != path.end())
-      still.push_back(n);
-    else if (const QModelIndex i = tree_->Model()->indexForNode(n); i.isValid())
-      tree_->collapse(i);
-  }
+  std::vector<const TQuorTreeNode *> close, still;
+  for (const TQuorTreeNode *n : openedByFind_)
+    (std::find(path.begin(), path.end(), n) != path.end() ? still : close).push_back(n);
   for (const TQuorTreeNode *p : path)
     if (!p->Expanded()) still.push_back(p);
   openedByFind_ = std::move(still);
-  tree_->Reveal(node);
+  revealing_ = true;
+  tree_->Reveal(node, close);
+  revealing_ = false;
 }
 
 void Navigator::findNext() { step(true); }
@@ -261,6 +268,7 @@ void Navigator::updateFilterStatus() {
 }
 
 void Navigator::expandToLevel(int levels) {
+  openedByFind_.clear();
   if (TQuorTreeNodes *t = tree_->Items()) ExpandToLevel(*t, levels);
   tree_->ShowNodeExpansion();
   if (const TQuorTreeNode *n = tree_->Selected()) tree_->scrollTo(tree_->Model()->indexForNode(n));

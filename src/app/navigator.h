@@ -97,6 +97,7 @@ private:
   // Groups the find bar opened to show its matches, and the tree they belong to.
   std::vector<const TQuorTreeNode *> openedByFind_;
   unsigned long long openedGeneration_ = 0;
+  bool revealing_ = false;
 
   QString opened_; // canonical path of the file read completely, until it is let go
   std::optional<QString> positionsFile_;

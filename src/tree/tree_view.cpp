@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <vector>
 
 namespace velloran {
@@ -64,10 +65,27 @@ void TQuorTreeView::FullCollapse() {
   collapseAll();
 }
 
-bool TQuorTreeView::Reveal(const TQuorTreeNode *node) {
+bool TQuorTreeView::Reveal(const TQuorTreeNode *node,
+                           const std::vector<const TQuorTreeNode *> &close) {
   const QModelIndex i = model_->indexForNode(node);
   if (!i.isValid()) return false;
+  std::vector<QModelIndex> path;
   for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+    path.push_back(p);
+  std::vector<QModelIndex> closing;
+  for (const TQuorTreeNode *n : close) {
+    const QModelIndex c = model_->indexForNode(n);
+    if (c.isValid() && isExpanded(c) && std::find(path.begin(), path.end(), c) == path.end())
+      closing.push_back(c);
+  }
+  const bool opening = std::any_of(path.begin(), path.end(),
+                                   [this](const QModelIndex &p) { return !isExpanded(p); });
+  // One expand after another would lay out the rows, and measure them for the column's
+  // width, each time; put off, each only records its index and scrolling lays out once.
+  if (opening || !closing.empty()) scheduleDelayedItemsLayout();
+  for (const QModelIndex &c : closing)
+    collapse(c);
+  for (const QModelIndex &p : path)
     if (!isExpanded(p)) expand(p);
   Select(node);
   return true;

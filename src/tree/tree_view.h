@@ -6,6 +6,8 @@
 
 #include <QTreeView>
 
+#include <vector>
+
 namespace velloran {
 
 class TQuorTreeView : public QTreeView {
@@ -24,8 +26,9 @@ public:
   void FullExpand();
   void FullCollapse();
   /// Selects the node with every ancestor opened and scrolls it into view; false (and
-  /// nothing changes) when the filter hides it.
-  bool Reveal(const TQuorTreeNode *node);
+  /// nothing changes) when the filter hides it. The nodes in `close` that are not its
+  /// ancestors are closed first; the view is laid out once for all of it.
+  bool Reveal(const TQuorTreeNode *node, const std::vector<const TQuorTreeNode *> &close = {});
   /// Shows the nodes' expanded flags as they stand, all at once (flags set in bulk, as
   /// when a file's last view comes back, would cost a layout per node one by one).
   void ShowNodeExpansion();
