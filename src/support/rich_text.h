@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/rtf_reader.h"
+#include "support/rtf/reader.h"
 
 class QTextDocument;
 class QTextEdit;
@@ -20,7 +20,8 @@ void BuildRichText(const rtf::Document &source, QTextDocument *target);
 /// with "{\rtf" in any letter case, otherwise plain Windows-1250 text, one paragraph a line.
 void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target);
 
-/// The one way a stored comment or note reaches a rich text view.
+/// The one way a stored comment or note reaches a rich text view. The view gets a new
+/// document, built before it is shown; hyperlinks in it open in the desktop's browser.
 void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit);
 
 /// The visible text of a document for a terminal: one line a paragraph, list marks before
