@@ -40,6 +40,10 @@ constexpr int kMaxBlockRuns = 256;
 
 qreal Pixels(int twips) { return twips / 15.0; }
 
+// Shaping a line costs Qt more than anything else it does with text, and Latin, Cyrillic
+// or Greek text needs it only for kerning and ligatures; scripts that need it still get it.
+constexpr QFont::StyleStrategy kStyleStrategy = QFont::PreferNoShaping;
+
 // Old Windows programs name a font's code-page variant "Arial CE", "Times New Roman Cyr"...;
 // the family is the name without that ending.
 QString FamilyName(const std::string &name) {
@@ -83,6 +87,7 @@ QColor ToQColor(const rtf::Color &c) { return QColor(c.red, c.green, c.blue); }
 
 QTextCharFormat ToCharFormat(const rtf::CharFormat &f) {
   QTextCharFormat out;
+  out.setFontStyleStrategy(kStyleStrategy);
   out.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
   out.setFontItalic(f.italic);
   out.setFontUnderline(f.underline);
@@ -116,7 +121,7 @@ class Builder {
 public:
   Builder(const rtf::Document &source, QTextDocument *target)
       : source_(source), doc_(target), charFormats_(source.charFormats.size()),
-        blockFormats_(source.paraFormats.size()) {}
+        blockFormats_(source.paraFormats.size()), listFormats_(source.paraFormats.size()) {}
 
   void Build() {
     doc_->clear();
@@ -133,6 +138,7 @@ public:
       else
         AddTable(cursor, flow, std::get<rtf::Table>(block));
     }
+    Flush(cursor, flow);
     cursor.endEditBlock();
     doc_->setUndoRedoEnabled(undo);
   }
@@ -145,6 +151,8 @@ private:
     int mergeFormat = -1; // paragraph format of the open block when more lines may join it
     int lines = 0, chars = 0, runs = 0;
     int wordLength = 0;
+    QString pending; // text not yet inserted, all in one format
+    int pendingFormat = -1;
   };
 
   const QTextCharFormat &CharFormat(int index) {
@@ -214,38 +222,49 @@ private:
   }
 
   const QTextBlockFormat &BlockFormat(const rtf::Paragraph &p) {
-    if (p.list.present) {
-      listFormat_ = MakeBlockFormat(source_.Format(p), true);
-      return listFormat_;
-    }
     auto &slot = blockFormats_[static_cast<size_t>(p.format)];
     if (!slot) slot = MakeBlockFormat(source_.Format(p), false);
+    return *slot;
+  }
+
+  const QTextBlockFormat &ListBlockFormat(const rtf::Paragraph &p) {
+    auto &slot = listFormats_[static_cast<size_t>(p.format)];
+    if (!slot) slot = MakeBlockFormat(source_.Format(p), true);
     return *slot;
   }
 
   void AddParagraph(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p) {
     const rtf::ParaFormat &pf = source_.Format(p);
     const bool mergeable = Mergeable(pf, p);
+    const int firstFormat = p.runs.empty() ? -1 : p.runs.front().format;
     if (mergeable && flow.mergeFormat == p.format && flow.lines < kMaxBlockLines &&
         flow.chars < kMaxBlockChars && flow.runs < kMaxBlockRuns) {
-      cursor.insertText(QString(QChar::LineSeparator));
+      Append(cursor, flow, QString(QChar::LineSeparator), flow.pendingFormat >= 0 ? flow.pendingFormat
+                                                                                  : firstFormat);
       ++flow.lines;
-      ++flow.chars;
     } else {
-      StartBlock(cursor, flow, BlockFormat(p),
-                 p.runs.empty() ? QTextCharFormat() : CharFormat(p.runs.front().format));
+      StartBlock(cursor, flow, p.list.present ? ListBlockFormat(p) : BlockFormat(p),
+                 firstFormat < 0 ? QTextCharFormat() : CharFormat(firstFormat));
       flow.mergeFormat = mergeable ? p.format : -1;
     }
     flow.wordLength = 0;
     if (p.list.present && !p.list.text.empty()) {
-      QTextCharFormat markFormat =
-          p.runs.empty() ? QTextCharFormat() : CharFormat(p.runs.front().format);
-      markFormat.setFontUnderline(false);
-      markFormat.setAnchor(false);
-      markFormat.setAnchorHref(QString());
-      cursor.insertText(QString::fromUtf8(p.list.text) + QLatin1Char('\t'), markFormat);
+      const QString mark = QString::fromUtf8(p.list.text) + QLatin1Char('\t');
+      const rtf::CharFormat *first = firstFormat < 0 ? nullptr : &source_.charFormats[size_t(firstFormat)];
+      if (first && !first->underline && first->link.empty()) {
+        Append(cursor, flow, mark, firstFormat);
+      } else {
+        // The mark takes the text's font, but no underline and no link.
+        Flush(cursor, flow);
+        QTextCharFormat markFormat = first ? CharFormat(firstFormat) : QTextCharFormat();
+        markFormat.setFontUnderline(false);
+        markFormat.setAnchor(false);
+        markFormat.setAnchorHref(QString());
+        cursor.insertText(mark, markFormat);
+      }
     }
     if (p.notice) {
+      Flush(cursor, flow);
       QTextCharFormat f;
       f.setFontItalic(true);
       f.setForeground(QColor(128, 0, 0));
@@ -255,16 +274,39 @@ private:
     }
     for (const rtf::Run &run : p.runs) {
       if (run.image >= 0) {
+        Flush(cursor, flow);
         AddImage(cursor, run);
         ++flow.runs;
         continue;
       }
-      AddText(cursor, flow, p, QString::fromUtf8(run.text), CharFormat(run.format));
+      AddText(cursor, flow, p, QString::fromUtf8(run.text), run.format);
     }
+  }
+
+  // Text waits until a change of format, so that runs of one format, also across the lines
+  // of a block, reach the document in one insertion.
+  void Append(QTextCursor &cursor, Flow &flow, const QString &text, int format) {
+    if (format != flow.pendingFormat) {
+      Flush(cursor, flow);
+      flow.pendingFormat = format;
+    }
+    flow.pending += text;
+    flow.chars += static_cast<int>(text.size());
+  }
+
+  void Flush(QTextCursor &cursor, Flow &flow) {
+    if (flow.pending.isEmpty()) return;
+    if (flow.pendingFormat >= 0)
+      cursor.insertText(flow.pending, CharFormat(flow.pendingFormat));
+    else
+      cursor.insertText(flow.pending);
+    flow.pending.clear();
+    ++flow.runs;
   }
 
   void StartBlock(QTextCursor &cursor, Flow &flow, const QTextBlockFormat &format,
                   const QTextCharFormat &charFormat) {
+    Flush(cursor, flow);
     if (flow.needBlock) {
       cursor.insertBlock(format, charFormat);
     } else {
@@ -280,9 +322,8 @@ private:
   // One run's text; a paragraph longer than a block may hold goes on in further blocks,
   // broken after a space where there is one.
   void AddText(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p, QString text,
-               const QTextCharFormat &format) {
+               int format) {
     text = BreakOverlongWords(text, flow.wordLength);
-    ++flow.runs;
     while (flow.chars + text.size() > kMaxBlockChars * 2) {
       qsizetype cut = std::max<qsizetype>(kMaxBlockChars * 2 - flow.chars, 1);
       for (qsizetype back = cut; back > cut - 512 && back > 0; --back) {
@@ -292,16 +333,15 @@ private:
           break;
         }
       }
-      cursor.insertText(text.left(cut), format);
+      Append(cursor, flow, text.left(cut), format);
       text.remove(0, cut);
-      QTextBlockFormat next = BlockFormat(p);
+      QTextBlockFormat next = p.list.present ? ListBlockFormat(p) : BlockFormat(p);
       next.setTextIndent(0);
       next.setTopMargin(0);
-      StartBlock(cursor, flow, next, format);
+      StartBlock(cursor, flow, next, CharFormat(format));
       flow.mergeFormat = -1;
     }
-    cursor.insertText(text, format);
-    flow.chars += static_cast<int>(text.size());
+    Append(cursor, flow, text, format);
   }
 
   void AddImage(QTextCursor &cursor, const rtf::Run &run) {
@@ -355,53 +395,82 @@ private:
       }
       if (valid) format.setColumnWidthConstraints(widths);
     }
-    // Qt lays out big tables slowly (seconds for tens of thousands of cells), so a document
-    // gets a budget of cells; rows beyond it are shown as tab-separated paragraphs.
+    // Qt's time to lay out a table grows with the square of its cells, so a long table is
+    // shown as a stack of tables of a few hundred cells each, joined without a gap. Every
+    // cell still costs a block, so a document gets a budget of cells; rows beyond it are
+    // shown as tab-separated paragraphs.
     const int tableRows = static_cast<int>(
         std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / columns)));
     tableCellBudget_ -= tableRows * columns;
-    if (tableRows > 0) {
-      QTextTable *qtable = cursor.insertTable(tableRows, columns, format);
-      FillTable(qtable, table, tableRows);
+    Flush(cursor, flow);
+    const int chunkRows = std::max(1, kMaxCellsPerTable / columns);
+    for (int first = 0; first < tableRows; first += chunkRows) {
+      const int rows = std::min(chunkRows, tableRows - first);
+      if (first > 0) {
+        // Qt keeps a paragraph between two tables; this one takes no room.
+        QTextBlockFormat joint;
+        joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(joint);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor.setBlockCharFormat(tiny);
+      }
+      QTextTable *qtable = cursor.insertTable(rows, columns, format);
+      FillTable(qtable, table, first, rows);
       cursor = doc_->rootFrame()->lastCursorPosition();
       flow = Flow{}; // the table leaves an empty paragraph after itself
     }
     for (size_t r = static_cast<size_t>(tableRows); r < table.rows.size(); ++r) {
       rtf::Paragraph line;
       const auto &cells = table.rows[r].cells;
+      // Separators take the format of the text before them, so that a row of one format
+      // is one piece of text.
+      const auto separate = [&line](const char *separator) {
+        if (line.runs.empty())
+          line.runs.push_back(rtf::Run{separator, 0, -1});
+        else
+          line.runs.back().text += separator;
+      };
       for (size_t c = 0; c < cells.size(); ++c) {
-        if (c > 0) line.runs.push_back(rtf::Run{"\t", 0, -1});
+        if (c > 0) separate("\t");
         for (size_t i = 0; i < cells[c].paragraphs.size(); ++i) {
           const rtf::Paragraph &p = cells[c].paragraphs[i];
           if (c == 0 && i == 0) line.format = p.format;
-          if (i > 0) line.runs.push_back(rtf::Run{" ", 0, -1});
-          for (const rtf::Run &run : p.runs)
-            if (run.image < 0) line.runs.push_back(run);
+          if (i > 0) separate(" ");
+          for (const rtf::Run &run : p.runs) {
+            if (run.image >= 0) continue;
+            if (!line.runs.empty() && line.runs.back().format == run.format)
+              line.runs.back().text += run.text;
+            else
+              line.runs.push_back(run);
+          }
         }
       }
       AddParagraph(cursor, flow, line);
     }
   }
 
-  void FillTable(QTextTable *qtable, const rtf::Table &table, int rows) {
+  void FillTable(QTextTable *qtable, const rtf::Table &table, int first, int rows) {
     for (int r = 0; r < rows; ++r) {
-      const auto &cells = table.rows[static_cast<size_t>(r)].cells;
+      const auto &cells = table.rows[static_cast<size_t>(first + r)].cells;
       for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         QTextCursor cellCursor = qtable->cellAt(r, c).firstCursorPosition();
         Flow flow;
         for (const rtf::Paragraph &p : cells[static_cast<size_t>(c)].paragraphs)
           AddParagraph(cellCursor, flow, p);
+        Flush(cellCursor, flow);
       }
     }
   }
 
-  static constexpr int kMaxTableCells = 5000;
+  static constexpr int kMaxTableCells = 20000;
+  static constexpr int kMaxCellsPerTable = 400;
 
   const rtf::Document &source_;
   QTextDocument *doc_;
   std::vector<std::optional<QTextCharFormat>> charFormats_;
   std::vector<std::optional<QTextBlockFormat>> blockFormats_;
-  QTextBlockFormat listFormat_;
+  std::vector<std::optional<QTextBlockFormat>> listFormats_;
   int tableCellBudget_ = kMaxTableCells;
 };
 
@@ -542,13 +611,17 @@ void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target) 
 void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
   // Built away from the view, which would otherwise follow every insertion.
   auto *document = new QTextDocument(edit);
-  document->setDefaultFont(edit->document()->defaultFont());
+  QFont font = edit->document()->defaultFont();
+  font.setStyleStrategy(kStyleStrategy);
+  document->setDefaultFont(font);
   document->setDocumentMargin(edit->document()->documentMargin());
   LoadTextIntoDocument(cp1250Text, document);
+  // The view deletes the document it made itself; one of ours goes here.
   QTextDocument *previous = edit->document();
+  const bool ours = previous->parent() == edit;
   edit->setAcceptRichText(rtf::IsRichText(cp1250Text));
   edit->setDocument(document);
-  if (previous->parent() == edit) delete previous;
+  if (ours) delete previous;
   EnableLinks(edit);
 }
 

@@ -1196,17 +1196,15 @@ private:
   // few tokens ahead are looked at: the note follows its citation at once.
   bool CitesEndnote() const {
     Tokenizer ahead = tokens_;
-    int depth = 0;
     bool inNote = false;
     for (int budget = 0; budget < 64; ++budget) {
       const Token t = ahead.Next();
-      if (t.kind == Token::Kind::End) return false;
-      if (t.kind == Token::Kind::GroupStart) ++depth;
-      if (t.kind == Token::Kind::GroupEnd && --depth < 0) return false;
+      if (t.kind == Token::Kind::End || t.kind == Token::Kind::Text) return false;
       if (t.kind != Token::Kind::Word) continue;
-      if (t.text == "footnote") inNote = true;
-      if (inNote && t.text == "ftnalt") return true;
-      if (inNote && t.text != "footnote" && t.text != "pard" && t.text != "plain") return false;
+      if (t.text == "footnote")
+        inNote = true;
+      else if (inNote)
+        return t.text == "ftnalt";
     }
     return false;
   }
