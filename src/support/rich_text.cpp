@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,11 +33,17 @@ namespace velloran {
 namespace {
 
 constexpr int kMaxImagePixels = 4000;
+// The stored text a view's document was made from, kept with it for printing.
+constexpr char kStoredTextProperty[] = "velloranStoredText";
 // A block ends after this many lines or characters, so that laying out one block, which
 // Qt does whole, stays quick.
 constexpr int kMaxBlockLines = 128;
 constexpr int kMaxBlockChars = 8192;
 constexpr int kMaxBlockRuns = 256;
+// Table cells shown as tables in a view and on paper; rows past them show as tab-separated
+// lines. A cell costs Qt a block and a frame, and far more on a printer.
+constexpr int kMaxTableCells = 20000;
+constexpr int kMaxPrintedTableCells = 2000;
 
 qreal Pixels(int twips) { return twips / 15.0; }
 
@@ -119,9 +126,10 @@ QImage Placeholder(int width, int height) {
 
 class Builder {
 public:
-  Builder(const rtf::Document &source, QTextDocument *target)
+  Builder(const rtf::Document &source, QTextDocument *target, int cellBudget)
       : source_(source), doc_(target), charFormats_(source.charFormats.size()),
-        blockFormats_(source.paraFormats.size()), listFormats_(source.paraFormats.size()) {}
+        blockFormats_(source.paraFormats.size()), listFormats_(source.paraFormats.size()),
+        tableCellBudget_(cellBudget) {}
 
   void Build() {
     doc_->clear();
@@ -463,7 +471,6 @@ private:
     }
   }
 
-  static constexpr int kMaxTableCells = 20000;
   static constexpr int kMaxCellsPerTable = 400;
 
   const rtf::Document &source_;
@@ -471,7 +478,7 @@ private:
   std::vector<std::optional<QTextCharFormat>> charFormats_;
   std::vector<std::optional<QTextBlockFormat>> blockFormats_;
   std::vector<std::optional<QTextBlockFormat>> listFormats_;
-  int tableCellBudget_ = kMaxTableCells;
+  int tableCellBudget_;
 };
 
 // Plain text: every line a paragraph. Lines go into blocks of many lines joined by line
@@ -595,7 +602,60 @@ void EnableLinks(QTextEdit *edit) {
 } // namespace
 
 void BuildRichText(const rtf::Document &source, QTextDocument *target) {
-  Builder(source, target).Build();
+  Builder(source, target, kMaxTableCells).Build();
+}
+
+// The first `budget` characters of a document (bytes of UTF-8, near enough), ended by a
+// notice that says how much was left out.
+void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
+  size_t used = 0;
+  const auto cutParagraph = [&](rtf::Paragraph &p) {
+    for (size_t r = 0; r < p.runs.size(); ++r) {
+      used += p.runs[r].image >= 0 ? 1 : p.runs[r].text.size();
+      if (used > budget) {
+        std::string &text = p.runs[r].text;
+        size_t keep = text.size() - std::min(text.size(), used - budget);
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+          --keep; // not inside a character
+        text.resize(keep);
+        p.runs.resize(r + 1);
+        return true;
+      }
+    }
+    ++used;
+    return false;
+  };
+  size_t b = 0;
+  for (; b < doc.blocks.size(); ++b) {
+    bool cut = false;
+    if (auto *p = std::get_if<rtf::Paragraph>(&doc.blocks[b])) {
+      cut = cutParagraph(*p);
+    } else {
+      auto &rows = std::get<rtf::Table>(doc.blocks[b]).rows;
+      for (size_t r = 0; r < rows.size() && !cut; ++r) {
+        for (auto &cell : rows[r].cells)
+          for (auto &p : cell.paragraphs)
+            used += p.PlainText().size() + 1;
+        if (used > budget) {
+          rows.resize(r + 1);
+          cut = true;
+        }
+      }
+    }
+    if (cut) break;
+  }
+  if (b >= doc.blocks.size()) return;
+  doc.blocks.resize(b + 1);
+  rtf::Paragraph notice;
+  notice.notice = true;
+  notice.runs.push_back(
+      rtf::Run{QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                              "ponieważ cały tekst przekracza limit wydruku.]")
+                   .arg(budget)
+                   .arg(total)
+                   .toStdString(),
+               0, -1});
+  doc.blocks.emplace_back(std::move(notice));
 }
 
 void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target) {
@@ -616,6 +676,8 @@ void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
   document->setDefaultFont(font);
   document->setDocumentMargin(edit->document()->documentMargin());
   LoadTextIntoDocument(cp1250Text, document);
+  document->setProperty(kStoredTextProperty,
+                        QByteArray(cp1250Text.data(), static_cast<qsizetype>(cp1250Text.size())));
   // The view deletes the document it made itself; one of ours goes here.
   QTextDocument *previous = edit->document();
   const bool ours = previous->parent() == edit;
@@ -623,6 +685,58 @@ void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
   edit->setDocument(document);
   if (ours) delete previous;
   EnableLinks(edit);
+}
+
+void PrintRichText(const QTextDocument &document, QPrinter &printer) {
+  const QVariant stored = document.property(kStoredTextProperty);
+  if (!stored.isValid()) {
+    document.print(&printer);
+    return;
+  }
+  // Built again from the stored text, not copied from the view: copying would lay out the
+  // whole view first, and the copy can stop where the limit is.
+  const QByteArray bytes = stored.toByteArray();
+  const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+  QTextDocument copy;
+  copy.setDefaultFont(document.defaultFont());
+  if (rtf::IsRichText(text)) {
+    rtf::Document model = rtf::ReadRtf(text);
+    size_t total = 0;
+    for (const rtf::Block &block : model.blocks) {
+      if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
+        for (const rtf::Run &run : p->runs)
+          total += run.image >= 0 ? 1 : run.text.size();
+        ++total;
+      } else {
+        for (const auto &row : std::get<rtf::Table>(block).rows)
+          for (const auto &cell : row.cells)
+            for (const auto &p : cell.paragraphs)
+              total += p.PlainText().size() + 1;
+      }
+    }
+    if (total > kMaxPrintedChars) KeepFirst(model, kMaxPrintedChars, total);
+    Builder(model, &copy, kMaxPrintedTableCells).Build();
+  } else {
+    const std::string plain = Cp1250ToUtf8(rtf::NormaliseLineBreaks(text));
+    if (plain.size() > kMaxPrintedChars) {
+      size_t cut = plain.rfind('\n', kMaxPrintedChars);
+      if (cut == std::string::npos || cut < kMaxPrintedChars / 2) cut = kMaxPrintedChars;
+      while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80)
+        --cut;
+      std::string kept = Utf8ToCp1250(plain.substr(0, cut));
+      kept += "\r\n";
+      kept += Utf8ToCp1250(
+          QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                         "ponieważ cały tekst przekracza limit wydruku.]")
+              .arg(cut)
+              .arg(plain.size())
+              .toStdString());
+      SetPlainText(kept, &copy);
+    } else {
+      SetPlainText(text, &copy);
+    }
+  }
+  copy.print(&printer);
 }
 
 QString RichTextPlainText(const QTextDocument &document) {

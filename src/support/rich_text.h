@@ -8,6 +8,7 @@
 
 #include "support/rtf/reader.h"
 
+class QPrinter;
 class QTextDocument;
 class QTextEdit;
 
@@ -23,6 +24,15 @@ void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target);
 /// The one way a stored comment or note reaches a rich text view. The view gets a new
 /// document, built before it is shown; hyperlinks in it open in the desktop's browser.
 void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit);
+
+/// Prints a view's document as the rich text view's own printing does. A document that
+/// LoadTextIntoRichEdit filled is built again for the printer from the stored text, up to
+/// kMaxPrintedChars characters; where that limit stops it, the last page says so.
+void PrintRichText(const QTextDocument &document, QPrinter &printer);
+
+/// How much of a comment or note is printed: Qt needs seconds for every megabyte it lays
+/// out and draws on a printer, however the document is shaped.
+inline constexpr size_t kMaxPrintedChars = 1'000'000;
 
 /// The visible text of a document for a terminal: one line a paragraph, list marks before
 /// their items, table cells separated by tabs, one row a line.
