@@ -35,6 +35,8 @@ namespace {
 constexpr int kMaxImagePixels = 4000;
 // The stored text a view's document was made from, kept with it for printing.
 constexpr char kStoredTextProperty[] = "velloranStoredText";
+// Marks a block that carries on the paragraph of the block before it.
+constexpr int kContinuation = QTextFormat::UserProperty + 1;
 // A block ends after this many lines or characters, so that laying out one block, which
 // Qt does whole, stays quick.
 constexpr int kMaxBlockLines = 128;
@@ -247,8 +249,8 @@ private:
     const int firstFormat = p.runs.empty() ? -1 : p.runs.front().format;
     if (mergeable && flow.mergeFormat == p.format && flow.lines < kMaxBlockLines &&
         flow.chars < kMaxBlockChars && flow.runs < kMaxBlockRuns) {
-      Append(cursor, flow, QString(QChar::LineSeparator), flow.pendingFormat >= 0 ? flow.pendingFormat
-                                                                                  : firstFormat);
+      Append(cursor, flow, QString(QChar::LineSeparator),
+             flow.pendingFormat >= 0 ? flow.pendingFormat : firstFormat);
       ++flow.lines;
     } else {
       StartBlock(cursor, flow, p.list.present ? ListBlockFormat(p) : BlockFormat(p),
@@ -258,7 +260,8 @@ private:
     flow.wordLength = 0;
     if (p.list.present && !p.list.text.empty()) {
       const QString mark = QString::fromUtf8(p.list.text) + QLatin1Char('\t');
-      const rtf::CharFormat *first = firstFormat < 0 ? nullptr : &source_.charFormats[size_t(firstFormat)];
+      const rtf::CharFormat *first =
+          firstFormat < 0 ? nullptr : &source_.charFormats[size_t(firstFormat)];
       if (first && !first->underline && first->link.empty()) {
         Append(cursor, flow, mark, firstFormat);
       } else {
@@ -329,8 +332,7 @@ private:
 
   // One run's text; a paragraph longer than a block may hold goes on in further blocks,
   // broken after a space where there is one.
-  void AddText(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p, QString text,
-               int format) {
+  void AddText(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p, QString text, int format) {
     text = BreakOverlongWords(text, flow.wordLength);
     while (flow.chars + text.size() > kMaxBlockChars * 2) {
       qsizetype cut = std::max<qsizetype>(kMaxBlockChars * 2 - flow.chars, 1);
@@ -346,6 +348,7 @@ private:
       QTextBlockFormat next = p.list.present ? ListBlockFormat(p) : BlockFormat(p);
       next.setTextIndent(0);
       next.setTopMargin(0);
+      next.setProperty(kContinuation, true);
       StartBlock(cursor, flow, next, CharFormat(format));
       flow.mergeFormat = -1;
     }
@@ -487,7 +490,8 @@ void SetPlainText(const std::string &cp1250Text, QTextDocument *target) {
   const QString text = QString::fromUtf8(Cp1250ToUtf8(rtf::NormaliseLineBreaks(cp1250Text)));
   QString shaped;
   shaped.reserve(text.size());
-  int lines = 0, chars = 0, word = 0;
+  int lines = 0, chars = 0, word = 0, blocks = 0;
+  std::vector<int> continuations;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
@@ -495,6 +499,7 @@ void SetPlainText(const std::string &cp1250Text, QTextDocument *target) {
       ++i;
       if (++lines >= kMaxBlockLines || chars >= kMaxBlockChars) {
         shaped += QLatin1Char('\n');
+        ++blocks;
         lines = chars = 0;
       } else {
         shaped += QChar::LineSeparator;
@@ -511,11 +516,18 @@ void SetPlainText(const std::string &cp1250Text, QTextDocument *target) {
     shaped += c;
     if (++chars >= kMaxBlockChars * 2 && (c.isSpace() || word == kMaxUnbrokenWord)) {
       shaped += QLatin1Char('\n');
+      continuations.push_back(++blocks);
       lines = chars = word = 0;
     }
   }
   target->setUndoRedoEnabled(false);
   target->setPlainText(shaped);
+  for (const int number : continuations) {
+    QTextCursor cursor(target->findBlockByNumber(number));
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(kContinuation, true);
+    cursor.setBlockFormat(format);
+  }
 }
 
 QString LineText(const QTextBlock &block) {
@@ -523,6 +535,13 @@ QString LineText(const QTextBlock &block) {
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.remove(QChar(0x200B));
   return text;
+}
+
+void AppendLine(QStringList &lines, const QTextBlock &block) {
+  if (!lines.isEmpty() && block.blockFormat().boolProperty(kContinuation))
+    lines.back() += LineText(block);
+  else
+    lines << LineText(block);
 }
 
 // Lines of a frame's text.
@@ -536,7 +555,7 @@ void AppendFrame(QStringList &lines, QTextFrame *frame) {
             const QTextTableCell cell = table->cellAt(r, c);
             QStringList parts;
             for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
-              if (ci.currentBlock().isValid()) parts << LineText(ci.currentBlock());
+              if (ci.currentBlock().isValid()) AppendLine(parts, ci.currentBlock());
             cells << parts.join(QLatin1Char(' '));
           }
           lines << cells.join(QLatin1Char('\t'));
@@ -552,7 +571,7 @@ void AppendFrame(QStringList &lines, QTextFrame *frame) {
       if (it == frame->begin() && it.currentBlock().text().isEmpty() && !next.atEnd() &&
           next.currentFrame())
         continue;
-      lines << LineText(it.currentBlock());
+      AppendLine(lines, it.currentBlock());
     }
   }
 }
@@ -648,13 +667,13 @@ void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
   doc.blocks.resize(b + 1);
   rtf::Paragraph notice;
   notice.notice = true;
-  notice.runs.push_back(
-      rtf::Run{QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
-                              "ponieważ cały tekst przekracza limit wydruku.]")
-                   .arg(budget)
-                   .arg(total)
-                   .toStdString(),
-               0, -1});
+  notice.runs.push_back(rtf::Run{
+      QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                     "ponieważ cały tekst przekracza limit wydruku.]")
+          .arg(budget)
+          .arg(total)
+          .toStdString(),
+      0, -1});
   doc.blocks.emplace_back(std::move(notice));
 }
 
@@ -687,18 +706,14 @@ void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
   EnableLinks(edit);
 }
 
-void PrintRichText(const QTextDocument &document, QPrinter &printer) {
-  const QVariant stored = document.property(kStoredTextProperty);
-  if (!stored.isValid()) {
-    document.print(&printer);
-    return;
-  }
+bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, size_t maxChars) {
+  const QVariant stored = shown.property(kStoredTextProperty);
+  if (!stored.isValid()) return false;
   // Built again from the stored text, not copied from the view: copying would lay out the
   // whole view first, and the copy can stop where the limit is.
   const QByteArray bytes = stored.toByteArray();
   const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
-  QTextDocument copy;
-  copy.setDefaultFont(document.defaultFont());
+  target->setDefaultFont(shown.defaultFont());
   if (rtf::IsRichText(text)) {
     rtf::Document model = rtf::ReadRtf(text);
     size_t total = 0;
@@ -714,13 +729,13 @@ void PrintRichText(const QTextDocument &document, QPrinter &printer) {
               total += p.PlainText().size() + 1;
       }
     }
-    if (total > kMaxPrintedChars) KeepFirst(model, kMaxPrintedChars, total);
-    Builder(model, &copy, kMaxPrintedTableCells).Build();
+    if (total > maxChars) KeepFirst(model, maxChars, total);
+    Builder(model, target, kMaxPrintedTableCells).Build();
   } else {
     const std::string plain = Cp1250ToUtf8(rtf::NormaliseLineBreaks(text));
-    if (plain.size() > kMaxPrintedChars) {
-      size_t cut = plain.rfind('\n', kMaxPrintedChars);
-      if (cut == std::string::npos || cut < kMaxPrintedChars / 2) cut = kMaxPrintedChars;
+    if (plain.size() > maxChars) {
+      size_t cut = plain.rfind('\n', maxChars);
+      if (cut == std::string::npos || cut < maxChars / 2) cut = maxChars;
       while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80)
         --cut;
       std::string kept = Utf8ToCp1250(plain.substr(0, cut));
@@ -731,12 +746,20 @@ void PrintRichText(const QTextDocument &document, QPrinter &printer) {
               .arg(cut)
               .arg(plain.size())
               .toStdString());
-      SetPlainText(kept, &copy);
+      SetPlainText(kept, target);
     } else {
-      SetPlainText(text, &copy);
+      SetPlainText(text, target);
     }
   }
-  copy.print(&printer);
+  return true;
+}
+
+void PrintRichText(const QTextDocument &document, QPrinter &printer) {
+  QTextDocument copy;
+  if (BuildPrintableDocument(document, &copy))
+    copy.print(&printer);
+  else
+    document.print(&printer);
 }
 
 QString RichTextPlainText(const QTextDocument &document) {

@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";     // U+2028
 constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC"; // U+FFFC
+constexpr std::string_view kSoftHyphen = "\xC2\xAD";            // shown only at a line end
 
 void AppendParagraph(std::string &out, const Paragraph &p) {
   if (p.list.present && !p.list.text.empty()) {
@@ -18,11 +19,18 @@ void AppendParagraph(std::string &out, const Paragraph &p) {
       continue;
     }
     std::string_view text = run.text;
-    for (size_t at = text.find(kLineSeparator); at != std::string_view::npos;
-         at = text.find(kLineSeparator)) {
-      out += text.substr(0, at);
-      out += '\n';
-      text.remove_prefix(at + kLineSeparator.size());
+    // Line breaks become new lines; soft hyphens, which a search must not trip over, go.
+    for (;;) {
+      const size_t sep = text.find(kLineSeparator);
+      const size_t next = std::min(text.find(kSoftHyphen), sep);
+      if (next == std::string_view::npos) break;
+      out += text.substr(0, next);
+      if (next == sep) {
+        out += '\n';
+        text.remove_prefix(next + kLineSeparator.size());
+      } else {
+        text.remove_prefix(next + kSoftHyphen.size());
+      }
     }
     out += text;
   }

@@ -241,7 +241,6 @@ const std::unordered_map<std::string_view, Kw> &Keywords() {
       {"nonesttables", Kw::SkipDest},
       {"shprslt", Kw::SkipDest},
       {"sn", Kw::SkipDest},
-      {"sv", Kw::SkipDest},
       {"xe", Kw::SkipDest},
       {"tc", Kw::SkipDest},
       {"txe", Kw::SkipDest},
@@ -1542,7 +1541,10 @@ private:
     Picture pic = std::move(picture_);
     picture_ = {};
     if (pic.type == PictureType::None) return;
-    if (parent.dest != Dest::Normal || parent.hidden || stopped_) return;
+    // A shape's picture (\sv of \sn pib) stands in the shape's own place.
+    if ((parent.dest != Dest::Normal && parent.dest != Dest::ShapeInst) || parent.hidden ||
+        stopped_)
+      return;
     if (paragraph_.runs.size() >= static_cast<size_t>(kMaxRunsPerParagraph)) return;
     Image image;
     if (pic.type == PictureType::Png || pic.type == PictureType::Jpeg) {
