@@ -53,6 +53,8 @@ FILES["word_polish_cp1250"] = r"""{\rtf1\ansi\ansicpg1250\deff0\deflang1045\defl
 {\fonttbl{\f0\froman\fcharset238\fprq2 Times New Roman CE;}{\f1\fswiss\fcharset238\fprq2 Arial CE;}
 {\f37\froman\fcharset0\fprq2 Times New Roman;}}
 {\colortbl;\red0\green0\blue0;\red0\green0\blue255;\red255\green0\blue0;}
+{\*\listtable{\list\listtemplateid-1\listsimple{\listlevel\levelnfc0\levelnfcn0\leveljc0\leveljcn0\levelfollow0\levelstartat1\levelspace0\levelindent0{\leveltext\leveltemplateid1045\'02\'00);}{\levelnumbers\'01;}\fi-360\li720\jclisttab\tx720\lin720 }{\listname ;}\listid1480531111}}
+{\*\listoverridetable{\listoverride\listid1480531111\listoverridecount0\ls1}}
 {\stylesheet{\ql \li0\ri0\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \fs24\lang1045\langfe1045\cgrid\langnp1045\langfenp1045 \snext0 Normal;}
 {\s1\ql \li0\ri0\keepn\widctlpar\outlinelevel0\adjustright\rin0\lin0\itap0 \b\fs28 \sbasedon0 \snext0 heading 1;}
 {\*\cs10 \additive \ssemihidden Default Paragraph Font;}}
@@ -61,10 +63,10 @@ FILES["word_polish_cp1250"] = r"""{\rtf1\ansi\ansicpg1250\deff0\deflang1045\defl
 \jexpand\viewkind1\viewscale100\pgbrdrhead\pgbrdrfoot\splytwnine\ftnlytwnine\htmautsp\nolnhtadjtbl\useltbaln\alntblind\lytcalctblwd\lyttblrtgr\lnbrkrule \fet0\sectd \linex0\headery708\footery708\colsx708\endnhere\sectlinegrid360\sectdefaultcl
 {\*\pnseclvl1\pnucrm\pnstart1\pnindent720\pnhang{\pntxta .}}
 \pard\plain \s1\qc \li0\ri0\keepn\widctlpar\outlinelevel0\adjustright\rin0\lin0\itap0 \b\fs28\lang1045\langfe1045\cgrid\langnp1045\langfenp1045 {POSTANOWIENIE
-\par }\pard\plain \qj \li0\ri0\sa120\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \fs24\lang1045\langfe1045\cgrid\langnp1045\langfenp1045 {{{cp1250:Sąd Rejonowy w Łodzi, po rozpoznaniu w dniu 7 marca 2019 r. na posiedzeniu niejawnym sprawy z wniosku }}}{\b {{cp1250:Jana Kowalskiego}}}{{{cp1250: o stwierdzenie nabycia spadku, postanawia:}}}
-\par }\pard \qj \fi-360\li720\ri0\sa120\widctlpar\jclisttab\tx720{\*\pn \pnlvlbody\ilvl0\ls1\pnrnot0\pndec }\aspalpha\aspnum\faauto\ls1\adjustright\rin0\lin720\itap0 {{{cp1250:oddalić wniosek;}}
-\par }{{{cp1250:kosztami postępowania obciążyć wnioskodawcę.}}
-\par }\pard \ql \li0\ri0\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 {\i {{cp1250:Zarządzenie: doręczyć odpis stronom}}}{\f1\cf3  {{cp1250:– pilne.}}}
+\par }\pard\plain \qj \li0\ri0\sa120\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \fs24\lang1045\langfe1045\cgrid\langnp1045\langfenp1045 {{{cp1250:Sąd Rejonowy w Łodzi, po rozpoznaniu w dniu 7 marca 2019 r. na posiedzeniu niejawnym sprawy z wniosku }}}{\b {{cp1250:Jana Kowalskiego}}}{{{cp1250: o stwierdzenie nabycia spadku, postanawia:}}
+\par }{\listtext\pard\plain \fs24 1)\tab}\pard \qj \fi-360\li720\ri0\sa120\widctlpar\jclisttab\tx720{\*\pn \pnlvlbody\ilvl0\ls1\pnrnot0\pndec }\aspalpha\aspnum\faauto\ls1\adjustright\rin0\lin720\itap0 {{{cp1250:oddalić wniosek;}}
+\par }{\listtext\pard\plain \fs24 2)\tab}{{{cp1250:kosztami postępowania obciążyć wnioskodawcę.}}
+\par }\pard \ql \li0\ri0\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 {\i {{cp1250:Zarządzenie: doręczyć odpis stronom}}}{\f1\cf3  {{cp1250:– pilne.}}
 \par }}"""
 
 FILES["word_bin_picture"] = None  # written below: raw bytes

@@ -1603,32 +1603,45 @@ private:
           std::string rendered = Render(def->second, s.ilvl);
           if (!rendered.empty() || !written) text = std::move(rendered);
         }
-      } else {
+      } else if (written && !text.empty()) {
         mark.kind = KindFromMarkText(text);
-        if (!written) text = Count(s.ls, s.ilvl, 1, mark.kind) + ".";
-        if (mark.kind == ListKind::Bullet && !written) text = "\xE2\x80\xA2";
+      } else {
+        // A list the file does not define is no list, unless the old-style numbering
+        // beside it says what it is.
+        mark = {};
       }
-    } else if (s.pn.level == PnInfo::Level::Bullet || s.pn.level == PnInfo::Level::Body) {
-      mark.present = true;
-      mark.level = s.pn.outline;
-      mark.kind = s.pn.level == PnInfo::Level::Bullet ? ListKind::Bullet : s.pn.kind;
-      if (!written) {
-        if (s.pn.level == PnInfo::Level::Bullet)
-          text = s.pn.before.empty() ? "\xE2\x80\xA2" : s.pn.before;
-        else
-          text = s.pn.before +
-                 Count(-1 - static_cast<int>(s.pn.kind), s.pn.outline, s.pn.start, s.pn.kind) +
-                 s.pn.after;
-      }
-    } else if (written && !text.empty()) {
+    }
+    if (!mark.present && s.pn.level != PnInfo::Level::None &&
+        s.pn.level != PnInfo::Level::Continue && mark.listId == 0) {
+      mark = PnMark(s, written, std::move(text));
+    } else if (!mark.present && s.ls == 0 && written && !text.empty()) {
       mark.present = true;
       mark.kind = KindFromMarkText(text);
     }
     if (mark.present) {
-      mark.text = std::move(text);
+      if (mark.text.empty()) mark.text = std::move(text);
     } else {
-      counters_.clear();
+      // Old-style numbering starts again after a paragraph outside the list.
+      for (auto it = counters_.begin(); it != counters_.end();)
+        it = it->first < 0 ? counters_.erase(it) : std::next(it);
     }
+    return mark;
+  }
+
+  ListMark PnMark(const State &s, bool written, std::string text) {
+    ListMark mark;
+    mark.present = true;
+    mark.level = s.pn.outline;
+    mark.kind = s.pn.level == PnInfo::Level::Bullet ? ListKind::Bullet : s.pn.kind;
+    if (!written) {
+      if (s.pn.level == PnInfo::Level::Bullet)
+        text = s.pn.before.empty() ? "\xE2\x80\xA2" : s.pn.before;
+      else
+        text = s.pn.before +
+               Count(-1 - static_cast<int>(s.pn.kind), s.pn.outline, s.pn.start, s.pn.kind) +
+               s.pn.after;
+    }
+    mark.text = std::move(text);
     return mark;
   }
 
