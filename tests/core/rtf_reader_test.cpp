@@ -276,6 +276,16 @@ TEST(RtfReader, GroupsRestoreFormatting) {
   EXPECT_FALSE(Find(doc, "g").cf.bold);
 }
 
+TEST(RtfReader, RaisedAndLoweredText) {
+  // Word writes \super and \sub, office suites \upN and \dnN.
+  const Document doc = ReadRtf("{\\rtf1 H{\\dn4 x}O m{\\up6 y} {\\super s}{\\sub t}{\\up0 n}}");
+  EXPECT_EQ(Find(doc, "x").cf.vertical, -1);
+  EXPECT_EQ(Find(doc, "y").cf.vertical, 1);
+  EXPECT_EQ(Find(doc, "s").cf.vertical, 1);
+  EXPECT_EQ(Find(doc, "t").cf.vertical, -1);
+  EXPECT_EQ(Find(doc, "n").cf.vertical, 0);
+}
+
 TEST(RtfReader, PardResetsParagraphButNotCharacters) {
   const Document doc = ReadRtf("{\\rtf1\\qc\\li300\\b a\\par\\pard b\\par}");
   EXPECT_EQ(Find(doc, "a").pf.align, Align::Center);
@@ -380,6 +390,16 @@ TEST(StoredText, LinesRejoinedWithCrLf) {
   EXPECT_EQ(NormaliseLineBreaks("a\rb\nc\r\nd\r\n"), "a\r\nb\r\nc\r\nd\r\n");
   EXPECT_EQ(NormaliseLineBreaks("a\n\nb"), "a\r\n\r\nb\r\n");
   EXPECT_EQ(NormaliseLineBreaks(std::string("ab\0cd", 5)), "ab\r\n");
+}
+
+TEST(StoredText, RtfIsReadAsStored) {
+  // Picture bytes after \binN hold NULs, line breaks and braces. Rejoining lines would shift
+  // them and cutting at a NUL would drop the rest: everything after the picture was lost.
+  const std::string data("\x00\r\n}{\\\r", 7);
+  const std::string rtf = "{\\rtf1 before{\\pict\\jpegblip\\bin7 " + data + "}after\\par end}";
+  EXPECT_EQ(StoredTextPlainText(rtf), "before\uFFFCafter\nend");
+  // Plain text still ends at its first NUL and gets its lines rejoined.
+  EXPECT_EQ(StoredTextPlainText(std::string("Za\xbf\xf3\xb3\xe6\rb\r\n\0gone", 14)), "Zażółć\nb");
 }
 
 } // namespace

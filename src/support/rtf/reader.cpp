@@ -146,6 +146,8 @@ enum class Kw {
   Super,
   Sub,
   NoSuperSub,
+  Up,
+  Dn,
   Fs,
   Cf,
   Cb,
@@ -328,6 +330,8 @@ const std::unordered_map<std::string_view, Kw> &Keywords() {
       {"super", Kw::Super},
       {"sub", Kw::Sub},
       {"nosupersub", Kw::NoSuperSub},
+      {"up", Kw::Up},
+      {"dn", Kw::Dn},
       {"fs", Kw::Fs},
       {"cf", Kw::Cf},
       {"cb", Kw::Cb},
@@ -1007,6 +1011,12 @@ private:
       break;
     case Kw::NoSuperSub:
       s.vertical = 0;
+      fmtDirty_ = true;
+      break;
+    case Kw::Up:
+    case Kw::Dn:
+      // Raised or lowered text, as office suites write superscripts and subscripts.
+      s.vertical = !hasParam || param > 0 ? (kw == Kw::Up ? 1 : -1) : 0;
       fmtDirty_ = true;
       break;
     case Kw::Fs:
