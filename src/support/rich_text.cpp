@@ -35,6 +35,9 @@ namespace {
 constexpr int kMaxImagePixels = 4000;
 // The stored text a view's document was made from, kept with it for printing.
 constexpr char kStoredTextProperty[] = "velloranStoredText";
+// The document's revision when it was filled: once the view is cleared or edited, the
+// stored text no longer describes it.
+constexpr char kStoredRevisionProperty[] = "velloranStoredRevision";
 // Marks a block that carries on the paragraph of the block before it.
 constexpr int kContinuation = QTextFormat::UserProperty + 1;
 // A block ends after this many lines or characters, so that laying out one block, which
@@ -697,6 +700,7 @@ void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
   LoadTextIntoDocument(cp1250Text, document);
   document->setProperty(kStoredTextProperty,
                         QByteArray(cp1250Text.data(), static_cast<qsizetype>(cp1250Text.size())));
+  document->setProperty(kStoredRevisionProperty, document->revision());
   // The view deletes the document it made itself; one of ours goes here.
   QTextDocument *previous = edit->document();
   const bool ours = previous->parent() == edit;
@@ -708,7 +712,8 @@ void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
 
 bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, size_t maxChars) {
   const QVariant stored = shown.property(kStoredTextProperty);
-  if (!stored.isValid()) return false;
+  if (!stored.isValid() || shown.property(kStoredRevisionProperty).toInt() != shown.revision())
+    return false;
   // Built again from the stored text, not copied from the view: copying would lay out the
   // whole view first, and the copy can stop where the limit is.
   const QByteArray bytes = stored.toByteArray();

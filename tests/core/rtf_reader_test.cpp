@@ -341,6 +341,19 @@ TEST(RtfHostile, HugeNumbersAreClamped) {
   EXPECT_GE(a.pf.leftIndent, -31680);
 }
 
+TEST(RtfHostile, LimitsEndWithANotice) {
+  // Where a limit stops the reader, the document says so there; what came before stays.
+  const std::string notice(kLimitNotice);
+  EXPECT_EQ(ReadRtf("{\\rtf1 a\\par b\\par c\\par d\\par e}", {2, kMaxTextBytes}).PlainText(),
+            "a\nb\nc\n" + notice);
+  EXPECT_EQ(ReadRtf("{\\rtf1 abc\\par def\\par ghi}", {kMaxParagraphs, 5}).PlainText(),
+            "abc\n" + notice);
+  const Document table =
+      ReadRtf("{\\rtf1\\trowd\\intbl a\\cell b\\cell\\row more}", {kMaxParagraphs, 1});
+  EXPECT_EQ(table.PlainText(), "a\n" + notice);
+  EXPECT_TRUE(std::get<Paragraph>(table.blocks.back()).notice);
+}
+
 TEST(RtfHostile, FloodsStayLinear) {
   std::string unknown = "{\\rtf1 ";
   for (int i = 0; i < 200000; ++i)

@@ -309,6 +309,10 @@ void TestRichText::printingStopsWithANotice() {
     QVERIFY(text.endsWith(QStringLiteral("limit wydruku.]")));
     QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
   }
+  // A view emptied since (a new procedure's empty notes) prints as it is, not the old text.
+  edit.clear();
+  QTextDocument printed;
+  QVERIFY(!BuildPrintableDocument(*edit.document(), &printed));
 }
 
 QTEST_MAIN(TestRichText)

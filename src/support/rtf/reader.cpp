@@ -552,7 +552,9 @@ std::string WordText(const Token &t) {
 
 class Reader {
 public:
-  explicit Reader(std::string_view in) : tokens_(in) { stack_.emplace_back(); }
+  Reader(std::string_view in, const ReadLimits &limits) : tokens_(in), limits_(limits) {
+    stack_.emplace_back();
+  }
 
   Document Read() {
     for (Token t = tokens_.Next(); t.kind != Token::Kind::End && !stopped_ && !ended_;
@@ -1401,7 +1403,7 @@ private:
     }
     if (utf8.empty() || stopped_) return;
     textBytes_ += utf8.size();
-    if (textBytes_ > kMaxTextBytes) {
+    if (textBytes_ > limits_.textBytes) {
       Stop();
       return;
     }
@@ -1719,7 +1721,7 @@ private:
 
   void EndParagraph() {
     if (stopped_) return;
-    if (++paragraphs_ > kMaxParagraphs) {
+    if (++paragraphs_ > limits_.paragraphs) {
       Stop();
       return;
     }
@@ -1832,6 +1834,7 @@ private:
   }
 
   Tokenizer tokens_;
+  ReadLimits limits_;
   std::vector<State> stack_;
   int overflow_ = 0;
   long long openedGroups_ = 0;
@@ -1893,6 +1896,8 @@ private:
 
 } // namespace
 
-Document ReadRtf(std::string_view bytes) { return Reader(bytes).Read(); }
+Document ReadRtf(std::string_view bytes, const ReadLimits &limits) {
+  return Reader(bytes, limits).Read();
+}
 
 } // namespace velloran::rtf

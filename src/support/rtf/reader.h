@@ -30,7 +30,13 @@ inline constexpr size_t kMaxTextBytes = size_t{256} << 20;
 inline constexpr std::string_view kLimitNotice =
     "[Dalsza część tekstu nie jest wyświetlana: tekst przekracza limit przeglądarki.]";
 
+/// Where the reader stops.
+struct ReadLimits {
+  size_t paragraphs = kMaxParagraphs;
+  size_t textBytes = kMaxTextBytes;
+};
+
 /// Reads RTF bytes. Never throws on bad input.
-Document ReadRtf(std::string_view bytes);
+Document ReadRtf(std::string_view bytes, const ReadLimits &limits = {});
 
 } // namespace velloran::rtf
