@@ -1496,7 +1496,11 @@ private:
     f.color = ColorAt(s.color);
     f.background = s.background > 0 ? ColorAt(s.background) : Color{};
     f.link = s.link;
-    if (const FontEntry *font = CurrentFont()) f.fontName = font->name;
+    // Text of the symbol fonts this reader knows is written as Unicode symbols, which the
+    // fonts themselves, where installed at all, may not hold at those code points.
+    if (const FontEntry *font = CurrentFont();
+        font && (font->symbol == SymbolFont::None || font->symbol == SymbolFont::Other))
+      f.fontName = font->name;
     return f;
   }
 
