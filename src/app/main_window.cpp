@@ -506,8 +506,7 @@ void TForm1::PrintActivePage(QPrinter &printer, const QString &title) {
   } else if (page == TabSheet2) {
     PrintDiagram(printer, *ScrollBox1, title);
   } else if (page == TabSheet3) {
-    printer.setDocName(title);
-    RE->document()->print(&printer);
+    PrintNotes(*RE->document(), title, printer);
   }
 }
 
