@@ -6,6 +6,7 @@
 // (caption, visible controls, status text, node count, milliseconds from start to the
 // painted tree) as JSON to that file and end; the start-up benchmark and the tests of the
 // self-contained viewer read it.
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/window_messages.h"
 #include "support/qt_platform.h"
@@ -45,11 +46,7 @@ int main(int argc, char **argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("velloran"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
-  QApplication::setOrganizationName(QStringLiteral("QuorSoft"));
-  QApplication::setApplicationVersion(QStringLiteral(VELLORAN_VERSION_TEXT));
-  QApplication::setDesktopFileName(QStringLiteral("org.quorsoft.Velloran"));
+  velloran::SetUpDesktopApplication();
 
   velloran::InstallQtPlatformServices();
   velloran::SupportUnits support; // error log name, data folder, settings; writes them at exit

@@ -3,6 +3,7 @@
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
 #include "dialogs/about.h"
+#include "dialogs/dialog_kit.h"
 #include "dialogs/message_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/property_sheet.h"
@@ -256,7 +257,7 @@ void TForm1::FormCreate() {
     payload_ = std::make_unique<TPayload>(LocalPath(options_.executablePath));
   } catch (const Error &e) {
     // Without a readable executable nothing else of start-up can be trusted.
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), FromCp1250(e.what()));
+    QMessageBox::critical(this, ApplicationTitle(), FromCp1250(e.what()));
     FormShow();
     return;
   }

@@ -41,6 +41,7 @@ QString RunPrompt(const QString &caption, const QString &prompt, const QString &
   const int clientWidth = units.X(180);
   dialog.resize(clientWidth, kNewWindowHeight);
   CentreOnScreen(&dialog, kNewWindowHeight);
+  IgnoreEarlyPresses(&dialog);
 
   auto *label = new QLabel(&dialog);
   label->setObjectName(QStringLiteral("Prompt"));

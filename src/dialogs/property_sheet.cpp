@@ -184,6 +184,7 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
   dialog.setWindowTitle(title);
   dialog.setFixedSize(609, 300);
   CentreOnScreen(&dialog);
+  IgnoreEarlyPresses(&dialog);
   AddDialogLinks(&dialog);
 
   auto *grid = new TQuorValueListEditor(&dialog);

@@ -88,6 +88,7 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   dialog.setFixedSize(341, 405);
   CentreOnScreen(&dialog);
+  IgnoreEarlyPresses(&dialog);
 
   auto *list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("CLB"));

@@ -7,6 +7,8 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 
+#include "gui/modal_test_support.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -69,7 +71,7 @@ ModalDriver::Step Choose(const QString &format, std::vector<int> uncheck = {}, b
       list->item(i)->setCheckState(Qt::Unchecked);
     w->findChild<QRadioButton *>(format)->setChecked(true);
     w->findChild<QCheckBox *>("XLST")->setChecked(allText);
-    QTest::mouseClick(w->findChild<QPushButton *>(accept ? "OK" : "Cancel"), Qt::LeftButton);
+    w->findChild<QPushButton *>(accept ? "OK" : "Cancel")->click();
     return true;
   };
 }
@@ -208,6 +210,7 @@ private slots:
       seen.PointerOnOk = QCursor::pos() == ok->mapToGlobal(ok->rect().center());
       seen.CancelGeometry = cancel->geometry();
       seen.CancelText = cancel->text();
+      testing_support::WaitOutEarlyPresses();
       QTest::mouseClick(cancel, Qt::LeftButton);
       return true;
     }});

@@ -32,6 +32,8 @@
 
 using namespace velloran;
 using testing_support::IsPrompt;
+using testing_support::OuterFrame;
+using testing_support::WaitUntilCentred;
 using testing_support::WhenModal;
 
 namespace {
@@ -47,6 +49,10 @@ QPushButton *ButtonCaptioned(QWidget *dialog, const QString &caption) {
 QPoint CentreOf(QWidget *w) { return w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)); }
 
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+QString Text(const QRect &r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 } // namespace
 
@@ -158,17 +164,16 @@ void TestMessageDialogs::layout() {
            std::max(label->x() + label->width() - hm, groupRight - groupLeft) + 2 * hm);
   QCOMPARE(form->height(), top + u.Y(14) + vm);
 
-  // Centred by its outer frame; pointer on the default button.
+  // Centred by its outer frame, also once a window manager has framed it; pointer on the
+  // default button.
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  const QRect frame = form->frameGeometry();
-  QCOMPARE(frame.x(), (Screen().width() - frame.width()) / 2);
-  QCOMPARE(frame.y(), (Screen().height() - frame.height()) / 2);
+  QVERIFY2(WaitUntilCentred(form.get()), qPrintable(Text(OuterFrame(form.get()))));
   QPushButton *defaultButton = nullptr;
   for (QPushButton *b : row)
     if (b->isDefault()) defaultButton = b;
   QVERIFY(defaultButton);
-  QCOMPARE(QCursor::pos(), CentreOf(defaultButton));
+  QTRY_COMPARE(QCursor::pos(), CentreOf(defaultButton));
 }
 
 void TestMessageDialogs::buttonsInBitOrder() {
@@ -359,7 +364,8 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
   QFETCH(QString, typed);
   QFETCH(QString, press);
   QFETCH(QString, expected);
-  bool laidOut = false;
+  bool laidOut = false, placed = false;
+  QPoint pointer, okCentre;
   WhenModal(IsPrompt, [&](QWidget *w) {
     const TDialogUnits u(w->font());
     auto *label = w->findChild<QLabel *>("Prompt");
@@ -373,11 +379,12 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
             QRect(u.X(8), label->geometry().bottom() + 1 + 5, u.X(164), edit->height()) &&
         ok->geometry() == QRect(u.X(38), edit->geometry().bottom() + 1 + 15, u.X(50), u.Y(14)) &&
         cancel->geometry() == QRect(u.X(92), ok->y(), u.X(50), u.Y(14)) &&
-        w->size() == QSize(u.X(180), cancel->geometry().bottom() + 1 + 13) &&
-        w->frameGeometry().x() == (Screen().width() - w->frameGeometry().width()) / 2 &&
-        w->frameGeometry().y() == (Screen().height() - 240) / 2 && ok->isDefault() &&
-        QCursor::pos() == CentreOf(ok) && edit->maxLength() == 40 &&
-        edit->selectedText() == "domyślny";
+        w->size() == QSize(u.X(180), cancel->geometry().bottom() + 1 + 13) && ok->isDefault() &&
+        edit->maxLength() == 40 && edit->selectedText() == "domyślny";
+    // Horizontally centred, and placed as though 240 pixels high.
+    placed = QTest::qWaitForWindowExposed(w) && WaitUntilCentred(w, 240);
+    pointer = QCursor::pos();
+    okCentre = CentreOf(ok);
     if (typed == "<clear>")
       edit->clear();
     else if (!typed.isEmpty())
@@ -393,6 +400,8 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
   });
   QCOMPARE(AskValue("Nazwa pliku:", QString("domyślny"), 40), expected);
   QVERIFY(laidOut);
+  QVERIFY(placed);
+  QCOMPARE(pointer, okCentre);
 }
 
 void TestMessageDialogs::passwordMasking() {

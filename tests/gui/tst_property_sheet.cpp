@@ -83,8 +83,6 @@ QString CurrentCell(QTableWidget *grid) {
   return QString("%1,%2").arg(grid->currentRow()).arg(grid->currentColumn());
 }
 
-QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
-
 } // namespace
 
 class TestPropertySheet : public QObject {
@@ -123,9 +121,7 @@ void TestPropertySheet::procedureSheetLayout() {
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->windowTitle(), "Metryka proc.: Zakup sprzętu");
         QCOMPARE(d->size(), QSize(609, 300));
-        const QRect frame = d->frameGeometry();
-        QCOMPARE(frame.topLeft(), QPoint((Screen().width() - frame.width()) / 2,
-                                         (Screen().height() - frame.height()) / 2));
+        QVERIFY(testing_support::WaitUntilCentred(d));
 
         TQuorValueListEditor *grid = d->Grid();
         QCOMPARE(grid->geometry(), QRect(0, 0, 609, 233));
@@ -394,6 +390,7 @@ void TestPropertySheet::copyToClipboard() {
   QGuiApplication::clipboard()->clear();
   WithSheet(Props({{"Termin ostateczny", "2019-05-31"}, {"Osoba", "Łukasz"}}), "Kopia",
             [&](TFormRapDlg *d) {
+              testing_support::WaitOutEarlyPresses();
               QTimer::singleShot(100, [&notice] {
                 for (QWidget *w : QApplication::topLevelWidgets())
                   if (w->objectName() == "Notice" && w->isVisible())
@@ -427,6 +424,7 @@ void TestPropertySheet::saveHandsGridToExport() {
                           w->findChild<QPushButton *>("OK")->click();
                         });
               auto *link = d->findChild<QLabel *>("LSave");
+              testing_support::WaitOutEarlyPresses();
               QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
             });
   QCOMPARE(columns, QStringList({"Cecha", "Wartość"}));
