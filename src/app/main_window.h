@@ -17,7 +17,9 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPrinter;
+class QPropertyAnimation;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
@@ -111,6 +113,15 @@ protected:
 
 private:
   void BuildControls();
+  // Keys (named in the hints) and the item context menu of the commands; the start
+  // geometry and the place, size and splitter kept in the settings file. In
+  // main_window_desktop.cpp.
+  void BuildCommandActions();
+  QRect StartGeometry(const QMargins &frame);
+  void ShowAtStartGeometry(QPropertyAnimation *grow);
+  void SaveWindowPlacement();
+  /// The tree's selected node as an item, whatever page is shown.
+  std::optional<CurrentItem> TreeItem() const;
   void FormShow();
   void FormDestroy();
   void ShowAnimated();
@@ -144,6 +155,9 @@ private:
   QTextEdit *RE = nullptr;
   QLabel *StatusLabel = nullptr;
   WindowMessageListener *messages_ = nullptr;
+  /// The item commands, offered over tree nodes and diagram elements.
+  QMenu *ItemMenu = nullptr;
+  bool placed_ = false; ///< the start geometry was applied, so there is one to remember
 };
 
 } // namespace velloran

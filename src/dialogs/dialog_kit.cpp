@@ -1,10 +1,12 @@
 #include "dialogs/dialog_kit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
@@ -79,7 +81,8 @@ QPoint CentreOf(const QWidget *widget) {
   return widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
 }
 
-// Drops presses on one dialog from its showing until the double-click interval is over.
+// Drops presses on one dialog's buttons and links from its showing until the double-click
+// interval is over.
 class EarlyPressFilter : public QObject {
 public:
   explicit EarlyPressFilter(QWidget *dialog) : QObject(dialog), dialog_(dialog) {
@@ -116,7 +119,8 @@ protected:
 private:
   bool OnDialog(QObject *watched) const {
     auto *widget = qobject_cast<QWidget *>(watched);
-    return widget && widget->window() == dialog_;
+    if (!widget || widget->window() != dialog_) return false;
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget);
   }
 
   QWidget *dialog_;
@@ -138,17 +142,18 @@ void CentreOnScreen(QWidget *window, int outerHeight) {
   window->winId();
   const bool shown = window->isVisible();
   QMargins frame = window->windowHandle()->frameMargins();
-  // Qt moves a window by its frame once the frame is known, and by its client area
-  // before; until the window manager has framed this window, the frame it gave the last
-  // one stands in, as it will most likely frame this one alike.
-  const bool known = shown || !frame.isNull();
-  if (!known && !(window->windowFlags() & Qt::FramelessWindowHint)) frame = lastFrame;
+  // Until the window manager has framed the window, the frame it gave the last one stands
+  // in, as it will most likely frame this one alike.
+  if (!shown && frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
+    frame = lastFrame;
   const int outerWidth = window->width() + frame.left() + frame.right();
   const int height =
       outerHeight >= 0 ? outerHeight : window->height() + frame.top() + frame.bottom();
   const QPoint frameTopLeft(area.x() + (area.width() - outerWidth) / 2,
                             area.y() + (area.height() - height) / 2);
-  window->move(known ? frameTopLeft : frameTopLeft + QPoint(frame.left(), frame.top()));
+  // Placed by its client area: whether Qt's move() means the frame or the client area
+  // depends on what Qt has learnt of the frame so far.
+  window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
   if (shown) return;
   WhenFramed(window, [window, outerHeight, frame](const QMargins &real) {
     if (real != frame) CentreOnScreen(window, outerHeight);

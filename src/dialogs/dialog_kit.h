@@ -37,6 +37,12 @@ private:
   QSize size_;
 };
 
+/// A dialog border: fixed size and a caption bar with only a close box. (Without the
+/// customize hint window managers add minimize and maximize buttons.)
+constexpr Qt::WindowFlags kDialogBorder = Qt::Dialog | Qt::CustomizeWindowHint |
+                                          Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 /// The application title, "Velloran": the caption of Custom messages and simple messages.
 QString ApplicationTitle();
 
@@ -61,8 +67,9 @@ void WhenFramed(QWidget *window, std::function<void(const QMargins &)> settled);
 void MovePointerToCentre(QWidget *widget);
 
 /// The pointer waits on the default button, so the second press of a double click that
-/// raised a dialog would land there. Presses on the dialog within the desktop's
-/// double-click interval of its showing (and their releases) are dropped; keys act at once.
+/// raised a dialog would land there. Presses on the dialog's buttons and links within the
+/// desktop's double-click interval of its showing (and their releases) are dropped; keys
+/// act at once.
 void IgnoreEarlyPresses(QWidget *dialog);
 
 /// Sounds the default beep. Every beep of the dialogs goes through here, and is counted

@@ -94,8 +94,7 @@ QRect ScreenArea() {
 
 TMessageForm::TMessageForm(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TMessageForm"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogBorder);
 }
 
 QString TMessageForm::ClipboardText() const {

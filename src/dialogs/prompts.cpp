@@ -32,8 +32,7 @@ QString RunPrompt(const QString &caption, const QString &prompt, const QString &
                   int maxLength, bool masked) {
   QDialog dialog;
   dialog.setObjectName(QStringLiteral("AskTextForm"));
-  dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  dialog.setWindowFlags(kDialogBorder);
   dialog.setWindowTitle(caption);
   const TDialogUnits units(dialog.font());
   const QFontMetrics metrics(dialog.font());

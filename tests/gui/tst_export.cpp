@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -168,6 +169,8 @@ private slots:
       bool MenuWorks = false;
       QStringList RadioTexts;
       QList<QRect> RadioGeometry;
+      QList<int> RadioNaturalWidth;
+      int AllTextNaturalWidth = 0;
       QString CheckedRadio;
       QString AllTextCaption;
       QRect AllTextGeometry;
@@ -197,11 +200,13 @@ private slots:
         auto *radio = w->findChild<QRadioButton *>(name);
         seen.RadioTexts << radio->text();
         seen.RadioGeometry << radio->geometry();
+        seen.RadioNaturalWidth << radio->sizeHint().width();
         if (radio->isChecked()) seen.CheckedRadio = name;
       }
       auto *allText = w->findChild<QCheckBox *>("XLST");
       seen.AllTextCaption = allText->text();
       seen.AllTextGeometry = allText->geometry();
+      seen.AllTextNaturalWidth = allText->sizeHint().width();
       seen.AllTextChecked = allText->isChecked();
       auto *ok = w->findChild<QPushButton *>("OK");
       auto *cancel = w->findChild<QPushButton *>("Cancel");
@@ -218,10 +223,12 @@ private slots:
     QVERIFY(driver.Done());
     QVERIFY(!choice);
     QCOMPARE(seen.Title, QString("Kolumny raportu"));
-    QCOMPARE(seen.Size, QSize(341, 405));
+    // 341 x 405, wider only where the desktop's font needs it for a caption.
+    QVERIFY(seen.Size.width() >= 341);
+    QCOMPARE(seen.Size.height(), 405);
     QCOMPARE(seen.Items, QStringList({"Cecha", "Wartość"}));
     QVERIFY(seen.AllChecked);
-    QCOMPARE(seen.ListGeometry, QRect(0, 0, 341, 161));
+    QCOMPARE(seen.ListGeometry, QRect(0, 0, seen.Size.width(), 161));
     QCOMPARE(seen.MenuTexts, QStringList({"Zaznacz wszystko", "Odznacz wszystko"}));
     QVERIFY(seen.MenuWorks);
     QCOMPARE(seen.RadioTexts,
@@ -230,14 +237,19 @@ private slots:
                           "Zapisz jako plik tekstowy (.TXT)", "Kopiuj do schowka"}));
     const QList<QPoint> tops = {{20, 172}, {20, 192}, {20, 212}, {20, 232}, {20, 253}, {20, 272}};
     const QList<int> widths = {200, 177, 200, 200, 200, 200};
+    // The widths as drawn, or the natural width where a caption would be cut.
     for (int i = 0; i < tops.size(); ++i) {
       QCOMPARE(seen.RadioGeometry[i].topLeft(), tops[i]);
-      QCOMPARE(seen.RadioGeometry[i].width(), widths[i]);
+      QCOMPARE(seen.RadioGeometry[i].width(), std::max(widths[i], seen.RadioNaturalWidth[i]));
+      QVERIFY(seen.RadioGeometry[i].right() < seen.Size.width());
     }
     QCOMPARE(seen.CheckedRadio, QString("PDF"));
     QCOMPARE(seen.AllTextCaption, QString("komórki tekstowe"));
-    QCOMPARE(seen.AllTextGeometry.topLeft(), QPoint(204, 192));
-    QCOMPARE(seen.AllTextGeometry.width(), 113);
+    QCOMPARE(seen.AllTextGeometry.top(), 192);
+    QVERIFY(seen.AllTextGeometry.left() >= 204);
+    QVERIFY(seen.AllTextGeometry.left() > seen.RadioGeometry[1].right()); // beside "XLS"
+    QCOMPARE(seen.AllTextGeometry.width(), std::max(113, seen.AllTextNaturalWidth));
+    QVERIFY(seen.AllTextGeometry.right() < seen.Size.width());
     QVERIFY(!seen.AllTextChecked);
     QCOMPARE(seen.OkGeometry.topLeft(), QPoint(76, 316));
     QVERIFY(seen.OkDefault);

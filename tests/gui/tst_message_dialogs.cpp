@@ -69,6 +69,7 @@ private slots:
   void copyWithCtrlC();
   void results_data();
   void results();
+  void doubleClickTailIsIgnored();
   void wrappers();
   void commandHandler();
   void simpleMessage();
@@ -254,6 +255,30 @@ void TestMessageDialogs::results() {
       ButtonCaptioned(w, action)->click();
   });
   QCOMPARE(ShowMessageDialog("Czy?", TMsgDlgType::Confirmation, buttons), expected);
+}
+
+// The pointer waits on the default button: the second press of the double click that
+// raised the dialog must not dismiss it. Later presses, and keys at once, work.
+void TestMessageDialogs::doubleClickTailIsIgnored() {
+  bool survivedEarlyClick = false, keyWorked = false;
+  WhenModal(IsMessageForm, [&](QWidget *w) {
+    QPushButton *ok = ButtonCaptioned(w, "OK");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseDClick(ok, Qt::LeftButton);
+    survivedEarlyClick = w->isVisible();
+    testing_support::WaitOutEarlyPresses();
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  QCOMPARE(ShowMessageDialog("Błąd odczytu", TMsgDlgType::Error, MsgButtons({mbOK})), int(mrOk));
+  QVERIFY(survivedEarlyClick);
+
+  WhenModal(IsPrompt, [&](QWidget *w) {
+    QTest::mouseClick(ButtonCaptioned(w, "OK"), Qt::LeftButton);
+    keyWorked = w->isVisible();
+    QTest::keyClick(w->findChild<QLineEdit *>("Edit"), Qt::Key_Return);
+  });
+  QCOMPARE(AskValue("Nazwa:", "x", 10), QString("x"));
+  QVERIFY(keyWorked);
 }
 
 void TestMessageDialogs::wrappers() {

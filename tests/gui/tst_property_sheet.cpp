@@ -125,7 +125,12 @@ void TestPropertySheet::procedureSheetLayout() {
 
         TQuorValueListEditor *grid = d->Grid();
         QCOMPARE(grid->geometry(), QRect(0, 0, 609, 233));
-        QCOMPARE(grid->columnWidth(0), 106);
+        // 106 pixels, or wider where a name would be cut in the desktop's font.
+        QVERIFY(grid->columnWidth(0) >= 106);
+        for (int row = 0; row < grid->rowCount(); ++row)
+          QVERIFY2(grid->fontMetrics().horizontalAdvance(Cell(grid, row, 0)) + 6 <=
+                       grid->columnWidth(0),
+                   qPrintable(Cell(grid, row, 0)));
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), "Cecha");
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), "Wartość");
         QVERIFY(grid->verticalHeader()->isHidden());
@@ -296,13 +301,14 @@ void TestPropertySheet::search() {
   QFETCH(int, beeps);
   SetGridSearchText(text);
   QStringList seen;
-  int beeped = 0;
+  int beeped = 0, nameWidth = 0;
   WithSheet(Props({{"Alfa", "x"},
                    {"Beta", "alfa w wartości"},
                    {"Gamma", "y"},
                    {"Alfabet", "z"},
                    {"Łódź", "miasto"}}),
             "Szukanie", [&](TFormRapDlg *d) {
+              nameWidth = d->Grid()->columnWidth(0);
               const int before = DefaultBeepCount();
               for (int i = 0; i < cells.size(); ++i) {
                 QTest::keyClick(d->Grid(), Qt::Key_L, Qt::ControlModifier);
@@ -312,6 +318,7 @@ void TestPropertySheet::search() {
             });
   QCOMPARE(seen, cells);
   QCOMPARE(beeped, beeps);
+  QCOMPARE(nameWidth, 106); // short names keep the width as drawn
 }
 
 void TestPropertySheet::singleRowSearchIsSilent() {

@@ -1,0 +1,136 @@
+// The main window as a Linux desktop expects it: a key for every toolbar command, named in
+// its hint; the item commands in a context menu over tree nodes and diagram elements; a
+// start geometry that fits the screen; and the place, size and splitter position kept in
+// the settings file from one run to the next.
+#include "app/main_window.h"
+
+#include "app/window_placement.h"
+#include "diagram/diagram_view.h"
+#include "dialogs/dialog_kit.h"
+#include "support/settings.h"
+#include "tree/tree_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSplitter>
+
+#include <utility>
+#include <vector>
+
+namespace velloran {
+namespace {
+
+constexpr QSize kDesignSize(868, 596);
+
+} // namespace
+
+void TForm1::BuildCommandActions() {
+  const std::vector<std::pair<QAction *, QList<QKeySequence>>> keys = {
+      {TBOtworz, {QKeySequence(QKeySequence::Open)}},
+      {TBOtworzDok,
+       {QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))}},
+      {TBPropProc, {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Return)}},
+      {TBPropDok, {QKeySequence(Qt::ALT | Qt::Key_Return)}},
+      {TBExpTV, {QKeySequence(Qt::CTRL | Qt::Key_E)}},
+      {TBCollTV, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}},
+      {TBDrkTV, {QKeySequence(QKeySequence::Print)}},
+      {TBInfo, {QKeySequence(Qt::Key_F1)}},
+  };
+  for (const auto &[action, shortcuts] : keys) {
+    action->setShortcuts(shortcuts);
+    action->setToolTip(action->text() + QStringLiteral(" (") +
+                       shortcuts.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+  }
+
+  // The commands act on the current item, which the right button has just selected.
+  ItemMenu = new QMenu(this);
+  ItemMenu->setObjectName(QStringLiteral("ItemMenu"));
+  ItemMenu->addAction(TBOtworzDok);
+  ItemMenu->addAction(TBPropDok);
+  connect(TV, &TQuorTreeView::NodeMenuRequested, this,
+          [this](const QPoint &at) { ItemMenu->popup(at); });
+  connect(ScrollBox1, &DiagramView::elementMenuRequested, this,
+          [this](int, const QPoint &at) { ItemMenu->popup(at); });
+  connect(ScrollBox1, &DiagramView::enterPressed, this, &TForm1::TBOtworzDokClick);
+  // Shift+F10 asks for the context menu as the Menu key does, as elsewhere on the desktop.
+  auto *menuKey = new QAction(this);
+  menuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+  menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  addAction(menuKey);
+  connect(menuKey, &QAction::triggered, this, [] {
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) return;
+    const QPoint centre = focus->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, focus->mapToGlobal(centre));
+    QApplication::sendEvent(focus, &request);
+  });
+}
+
+QRect TForm1::StartGeometry(const QMargins &frame) {
+  const WindowPlacement saved = ReadWindowPlacement(Settings());
+  const QSize size = saved.size.isEmpty() ? kDesignSize : saved.size;
+  std::optional<QPoint> position = saved.position;
+  QScreen *screen = nullptr;
+  // A place on a screen that is no longer there is forgotten: the window is centred.
+  if (position) screen = QGuiApplication::screenAt(*position + QPoint(size.width() / 2, 0));
+  if (!screen) {
+    position.reset();
+    screen = QGuiApplication::primaryScreen();
+  }
+  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), kDesignSize);
+  return FitInto(position, size, available, frame);
+}
+
+void TForm1::ShowAtStartGeometry(QPropertyAnimation *grow) {
+  const WindowPlacement saved = ReadWindowPlacement(Settings());
+  const QRect target = StartGeometry(LastFrameMargins());
+  placed_ = true;
+  TV->setFocus(Qt::OtherFocusReason); // arrow keys move through the tree at once
+  if (saved.treeWidth >= 0)
+    Splitter1->setSizes({saved.treeWidth, std::max(1, target.width() - saved.treeWidth)});
+  if (saved.maximized) {
+    if (grow) grow->deleteLater();
+    setGeometry(target);
+    showMaximized();
+    return;
+  }
+  if (grow) {
+    // Grows from its centre.
+    const QRect start(target.center(), QSize(1, 1));
+    setGeometry(start);
+    show();
+    grow->setStartValue(start);
+    grow->setEndValue(target);
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+  } else {
+    setGeometry(target);
+    show();
+  }
+  // The frame was a guess until the window manager framed the window: fit it again.
+  WhenFramed(this, [this, animation = QPointer<QPropertyAnimation>(grow)](const QMargins &frame) {
+    const QRect fitted = StartGeometry(frame);
+    if (animation && animation->state() == QAbstractAnimation::Running)
+      animation->setEndValue(fitted);
+    else if (geometry() != fitted)
+      setGeometry(fitted);
+  });
+}
+
+void TForm1::SaveWindowPlacement() {
+  if (!placed_) return;
+  WindowPlacement placement;
+  placement.maximized = isMaximized();
+  const QRect normal = placement.maximized || isFullScreen() ? normalGeometry() : geometry();
+  placement.position = normal.topLeft();
+  placement.size = normal.size();
+  placement.treeWidth = Splitter1->sizes().value(0, -1);
+  WriteWindowPlacement(Settings(), placement);
+}
+
+} // namespace velloran
