@@ -47,6 +47,11 @@ void TForm1::BuildCommandActions() {
     action->setToolTip(action->text() + QStringLiteral(" (") +
                        shortcuts.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
   }
+  // The print preview waits in the print button's menu; its key works from the window.
+  if (auto *preview = findChild<QAction *>(QStringLiteral("PrintPreview"))) {
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    addAction(preview);
+  }
 
   // The commands act on the current item, which the right button has just selected.
   ItemMenu = new QMenu(this);

@@ -37,11 +37,10 @@ private:
   QSize size_;
 };
 
-/// A dialog border: fixed size and a caption bar with only a close box. (Without the
-/// customize hint window managers add minimize and maximize buttons.)
-constexpr Qt::WindowFlags kDialogBorder = Qt::Dialog | Qt::CustomizeWindowHint |
-                                          Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+/// A dialog border: fixed size, a caption bar with a close box (and the system menu).
+constexpr Qt::WindowFlags kDialogBorder = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowCloseButtonHint;
 
 /// The application title, "Velloran": the caption of Custom messages and simple messages.
 QString ApplicationTitle();

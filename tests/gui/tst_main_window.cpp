@@ -507,6 +507,8 @@ void MainWindowTest::shortcutsAndAbout() {
   QCOMPARE(action("TBOtworz")->shortcut(), QKeySequence(QKeySequence::Open));
   QCOMPARE(action("TBDrkTV")->shortcut(), QKeySequence(QKeySequence::Print));
   QCOMPARE(action("TBInfo")->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F1)});
+  QCOMPARE(action("PrintPreview")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+  QVERIFY(w->actions().contains(action("PrintPreview")));
 
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get()));
