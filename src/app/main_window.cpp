@@ -5,6 +5,7 @@
 #include "dialogs/about.h"
 #include "dialogs/dialog_kit.h"
 #include "dialogs/message_dialog.h"
+#include "dialogs/progress_dialog.h"
 #include "dialogs/prompts.h"
 #include "dialogs/property_sheet.h"
 #include "document/blobs.h"
@@ -15,6 +16,7 @@
 #include "support/datetime.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/qt_platform.h"
 #include "support/qt_text.h"
 #include "support/rich_text.h"
 #include "support/wait_cursor.h"
@@ -78,6 +80,17 @@ QString StatusCaption(const ProcedureFields &fields) {
   return QStringLiteral("Procedura: ") + FromCp1250(fields.ProcedureName);
 }
 
+QString LocalText(const std::filesystem::path &path) { return QFile::decodeName(path.c_str()); }
+
+// The desktop had no application for the document: the user can still open it by hand.
+void ReportUnopenedDocument(const std::string &path) {
+  ShowMessageDialog(QStringLiteral("Nie znaleziono programu, który otwiera dokumenty tego typu.\r"
+                                   "Dokument zapisano w pliku:\r") +
+                        QFile::decodeName(path.c_str()) +
+                        QStringLiteral("\rMożna go otworzyć ręcznie lub skopiować."),
+                    TMsgDlgType::Warning, MsgButtons({mbOK}));
+}
+
 } // namespace
 
 TForm1::TForm1(MainWindowOptions options, QWidget *parent)
@@ -95,10 +108,12 @@ TForm1::TForm1(MainWindowOptions options, QWidget *parent)
     messages_ = new WindowMessageListener(this);
     connect(messages_, &WindowMessageListener::Message, this, &TForm1::WndProc);
   }
+  SetShellOpenFailureHandler(ReportUnopenedDocument);
 }
 
 TForm1::~TForm1() {
   SaveWindowPlacement();
+  SetShellOpenFailureHandler({});
   FormDestroy();
 }
 
@@ -292,9 +307,15 @@ void TForm1::PrepareTempFolder() {
     documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) documents = QDir::tempPath();
   QString folder = QDir::cleanPath(documents) + QStringLiteral("/VelloranTemp");
-  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+  // Every running viewer extracts into a folder of its own inside; what viewers that no
+  // longer run (a crash, a kill) left there is tidied first.
+  TidyAbandonedViewerFolders(LocalPath(folder));
+  if (viewerFolder_.Create(LocalPath(folder))) {
+    tempFolder_ = LocalText(viewerFolder_.Path()) + QLatin1Char('/');
+  } else {
     ShowError(QStringLiteral("Nie mogę utworzyć folderu: ") + folder);
-  tempFolder_ = folder + QLatin1Char('/');
+    tempFolder_ = folder + QLatin1Char('/');
+  }
 }
 
 void TForm1::ShowAnimated() {
@@ -309,8 +330,9 @@ void TForm1::FormShow() {
 
 void TForm1::FormDestroy() {
   payload_.reset();
-  if (!tempFolder_.isEmpty() && QFileInfo(tempFolder_).isDir())
-    DeleteFolderTree(std::filesystem::path(LocalPath(tempFolder_)));
+  // Only this viewer's folder, and of it only what nothing needs any more: a document
+  // still open in its application, or changed there, stays where the user left it.
+  viewerFolder_.Release();
 }
 
 void TForm1::ResetProcedureView() {
@@ -531,8 +553,10 @@ void TForm1::TBOtworzDokClick() {
 
 void TForm1::ExtractDocument(qint64 position, const std::string &name) {
   if (filePath_.isEmpty()) return;
-  if (!QFileInfo(tempFolder_).isDir())
+  // Deleted meanwhile (by hand, or by another program): made again.
+  if (!viewerFolder_.EnsureExists())
     WarnAndAbort(QStringLiteral("Nie mogę utworzyć folderu: ") + tempFolder_);
+  tempFolder_ = LocalText(viewerFolder_.Path()) + QLatin1Char('/');
   if (!QFileInfo::exists(filePath_)) {
     ShowSimpleMessage(QStringLiteral("Plik: ") + filePath_ + QStringLiteral(" nie istnieje"));
     return;
@@ -540,11 +564,24 @@ void TForm1::ExtractDocument(qint64 position, const std::string &name) {
   ExtractResult result;
   {
     WaitCursor hourglass;
-    result = ExtractDocumentFile(LocalPath(filePath_), position, LocalPath(tempFolder_), name);
+    ProgressDialog progress(ApplicationTitle(),
+                            QStringLiteral("Rozpakowywanie dokumentu ") + FromCp1250(name) +
+                                QStringLiteral(" ..."),
+                            this, options_.progressDelayMs);
+    ExtractOptions extract;
+    extract.progress = &progress;
+    // A copy changed since it was extracted, or open in another program, is not
+    // written over: the document goes to name(1) and so on.
+    extract.keep = [this](const std::filesystem::path &file) {
+      return viewerFolder_.MustKeep(file);
+    };
+    result =
+        ExtractDocumentFile(LocalPath(filePath_), position, viewerFolder_.Path(), name, extract);
   }
   switch (result.Status) {
   case ExtractStatus::Extracted:
-    ShellOpenFile(result.Target.string());
+    viewerFolder_.Record(result.Target);
+    if (!ShellOpenFile(result.Target.string())) ReportUnopenedDocument(result.Target.string());
     break;
   case ExtractStatus::NoDocument:
     ShowSimpleMessage(QStringLiteral("Brak dokumentu"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/procedure.h"
+#include "support/viewer_folder.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -48,6 +49,8 @@ struct MainWindowOptions {
   std::function<void()> terminate;
   /// Listen to window messages on the session bus.
   bool listenToWindowMessages = true;
+  /// How long a document extraction runs before its progress dialog appears.
+  int progressDelayMs = 1000;
 };
 
 /// The item commands act on: a tree node or a diagram element.
@@ -131,6 +134,7 @@ private:
   MainWindowOptions options_;
   QString filePath_;
   QString tempFolder_;
+  ViewerFolder viewerFolder_; // this viewer's own folder inside the temp folder
   std::unique_ptr<TPayload> payload_;
   Procedure procedure_;
 

@@ -16,10 +16,25 @@ namespace {
 // The system's message (written in UTF-8 here) on stderr.
 void Say(const char *utf8) { PrintMessage(Utf8ToCp1250(utf8)); }
 
+// --min-free MIB: the free space a document may not take (512 MiB unless given), for
+// writing onto a small disk on purpose.
+ExtractOptions OptionsFrom(const Args &args) {
+  ExtractOptions options;
+  if (const std::string *mib = args.Value("--min-free")) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(mib->data(), mib->data() + mib->size(), value);
+    if (mib->empty() || ec != std::errc() || end != mib->data() + mib->size() ||
+        value > (std::uint64_t{1} << 40))
+      throw UsageError("--min-free expects a number of MiB");
+    options.minFreeSpace = value << 20;
+  }
+  return options;
+}
+
 } // namespace
 
 int RunExtract(const std::vector<std::string> &argv) {
-  Args args = ParseArgs(argv, {}, {"--out", "--password", "--document-password"});
+  Args args = ParseArgs(argv, {}, {"--out", "--password", "--document-password", "--min-free"});
   if (args.positional.size() != 2) throw UsageError("expects FILE and INDEX");
   const int index = ParseItemIndex(args.positional[1]);
   Procedure proc;
@@ -54,7 +69,8 @@ int RunExtract(const std::vector<std::string> &argv) {
                                            ? std::filesystem::path(*args.Value("--out"))
                                            : std::filesystem::current_path();
   const std::string name = SafeFileName(node->DisplayText() + std::string(record.Get(40)));
-  const ExtractResult result = ExtractDocumentFile(proc.FilePath, offset, folder, name);
+  const ExtractResult result =
+      ExtractDocumentFile(proc.FilePath, offset, folder, name, OptionsFrom(args));
   switch (result.Status) {
   case ExtractStatus::Extracted:
     Output() << result.Target.string() << "\n";

@@ -4,10 +4,13 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/viewer_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +32,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 std::string PathText(const fs::path &p) { return Utf8ToCp1250(p.string()); }
 
 FilePtr OpenForReading(const fs::path &path) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  // Not inherited by programs started meanwhile (the document's application).
+  FilePtr f(std::fopen(path.c_str(), "rbe"));
   if (!f)
     throw Error("Cannot open file \"" + PathText(path) + "\". " +
                 Utf8ToCp1250(std::strerror(errno)));
@@ -71,11 +75,18 @@ std::string FileSystemName(std::string_view safeName) {
   return utf8;
 }
 
+// The user's own words for a disk that is full or would be.
+[[noreturn]] void ThrowNoSpace(const fs::path &folder) {
+  throw Error(Utf8ToCp1250("Dokument nie został zapisany: brak miejsca na dysku w folderze " +
+                           folder.string() + "."));
+}
+
 // A hidden temporary file in the target's folder, removed unless it is kept.
 class PartFile {
 public:
-  explicit PartFile(const fs::path &folder) : path_((folder / ".velloran-XXXXXX").string()) {
-    const int fd = ::mkstemp(path_.data());
+  explicit PartFile(const fs::path &folder)
+      : folder_(folder), path_((folder / (std::string(kPartialFilePrefix) + "XXXXXX")).string()) {
+    const int fd = ::mkostemp(path_.data(), O_CLOEXEC);
     if (fd < 0) ThrowWriteError(errno);
     file_.reset(::fdopen(fd, "wb"));
     if (!file_) {
@@ -109,13 +120,51 @@ public:
 
 private:
   [[noreturn]] void ThrowWriteError(int error) const {
+    if (error == ENOSPC || error == EDQUOT) ThrowNoSpace(folder_);
     throw Error("Cannot write file \"" + Utf8ToCp1250(path_) + "\". " +
                 Utf8ToCp1250(std::strerror(error)));
   }
 
+  fs::path folder_;
   std::string path_;
   FilePtr file_;
   bool kept_ = false;
+};
+
+// Keeps a document from filling the disk: before each write, makes sure at least the
+// reserve stays free. The file system is asked again only after every few MiB written,
+// and never so late that the reserve could be crossed in between.
+class SpaceGuard {
+public:
+  SpaceGuard(const fs::path &folder, const ExtractOptions &options)
+      : folder_(folder), reserve_(options.minFreeSpace), query_(options.freeSpace) {
+    if (!query_) query_ = FreeSpaceOf;
+  }
+  void BeforeWriting(std::uint64_t bytes) {
+    if (reserve_ == 0) return;
+    if (bytes <= allowance_) {
+      allowance_ -= bytes;
+      return;
+    }
+    constexpr std::uint64_t kAskEvery = std::uint64_t{8} << 20;
+    const std::optional<std::uint64_t> free = query_(folder_);
+    if (!free) {
+      allowance_ = kAskEvery;
+    } else {
+      if (*free < reserve_ || *free - reserve_ < bytes)
+        throw Error(Utf8ToCp1250("Dokument nie został zapisany: w folderze " + folder_.string() +
+                                 " zostałoby mniej niż " + std::to_string(reserve_ >> 20) +
+                                 " MB wolnego miejsca."));
+      allowance_ = std::min(*free - reserve_, kAskEvery + bytes);
+    }
+    allowance_ -= std::min(allowance_, bytes);
+  }
+
+private:
+  fs::path folder_;
+  std::uint64_t reserve_;
+  std::function<std::optional<std::uint64_t>(const fs::path &)> query_;
+  std::uint64_t allowance_ = 0;
 };
 
 } // namespace
@@ -166,35 +215,51 @@ std::string DecodeDocumentPassword(std::string_view base64) {
   return out;
 }
 
-fs::path FreeDocumentTarget(const fs::path &folder, const std::string &name) {
+fs::path FreeDocumentTarget(const fs::path &folder, const std::string &name,
+                            const KeepFileTest &keep) {
+  auto inUse = [&](const fs::path &p) { return FileIsLocked(p) || (keep && keep(p)); };
   fs::path target = folder / name;
-  if (!FileIsLocked(target)) return target;
+  if (!inUse(target)) return target;
   const std::string stem = FileNameWithoutExt(name);
   const std::string ext = FileExtension(name);
   // Each candidate in use is an existing file, so the search ends; the bound only
   // turns a pathological folder into an error instead of a long wait.
   for (int n = 1; n <= 100000; ++n) {
     target = folder / (stem + "(" + std::to_string(n) + ")" + ext);
-    if (!FileIsLocked(target)) return target;
+    if (!inUse(target)) return target;
   }
   throw Error("Cannot create file \"" + PathText(folder / name) + "\". All names in use");
 }
 
 ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t position,
-                                  const fs::path &tempFolder, std::string_view safeName) {
+                                  const fs::path &tempFolder, std::string_view safeName,
+                                  const ExtractOptions &options) {
   std::error_code ec;
   if (!fs::is_directory(tempFolder, ec)) return {ExtractStatus::TempFolderMissing, {}};
   if (!fs::exists(procedureFile, ec)) return {ExtractStatus::ProcedureFileMissing, {}};
 
-  const fs::path target = FreeDocumentTarget(tempFolder, FileSystemName(safeName));
+  const fs::path target = FreeDocumentTarget(tempFolder, FileSystemName(safeName), options.keep);
   const FilePtr in = OpenForReading(procedureFile);
   const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
   if (count == 0) return {ExtractStatus::NoDocument, {}};
 
   PartFile part(tempFolder);
-  InflateFile(
-      in.get(), count, [&](const char *data, size_t size) { part.Write(data, size); },
-      kUnboundedInflate, /*requireStreamEnd=*/true);
+  SpaceGuard space(tempFolder, options);
+  // Progress counts the compressed bytes read: the document's own size is not known
+  // before it is out.
+  std::uint64_t consumed = 0;
+  auto source = [&](char *buffer, size_t capacity) -> size_t {
+    const auto want = static_cast<size_t>(std::min<std::uint64_t>(capacity, count - consumed));
+    const size_t n = want == 0 ? 0 : std::fread(buffer, 1, want, in.get());
+    consumed += n;
+    return n;
+  };
+  auto sink = [&](const char *data, size_t size) {
+    if (options.progress && !options.progress->Step(consumed, count)) throw SilentAbort();
+    space.BeforeWriting(size);
+    part.Write(data, size);
+  };
+  InflateToSink(source, sink, kUnboundedInflate, /*requireStreamEnd=*/true);
   part.KeepAs(target);
   return {ExtractStatus::Extracted, target};
 }

@@ -3,9 +3,13 @@
 // that many bytes, at an absolute file position recorded in the item record.
 #pragma once
 
+#include "support/progress.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,12 +42,33 @@ struct ExtractResult {
   std::filesystem::path Target; ///< set when Extracted
 };
 
+/// Tells whether an existing file must not be replaced although it is not locked (in the
+/// viewer: one changed since it was extracted, or held open by another program).
+using KeepFileTest = std::function<bool(const std::filesystem::path &)>;
+
 /// The path for a document named `name` (file-system bytes) in the folder: the name
-/// itself unless an existing file of that name is in use (FileIsLocked), then the first
-/// of name(1).ext, name(2).ext, ... that is not an existing file in use. A free existing
-/// file is overwritten later.
+/// itself unless an existing file of that name is in use (FileIsLocked, or `keep`), then
+/// the first of name(1).ext, name(2).ext, ... that is not an existing file in use. A free
+/// existing file is overwritten later.
 std::filesystem::path FreeDocumentTarget(const std::filesystem::path &folder,
-                                         const std::string &name);
+                                         const std::string &name, const KeepFileTest &keep = {});
+
+/// Free space a document may not take: extraction stops before less than this is left.
+inline constexpr std::uint64_t kMinFreeSpaceLeft = std::uint64_t{512} << 20;
+
+/// What a caller may add to an extraction.
+struct ExtractOptions {
+  /// Told how much of the compressed block is done; may stop the extraction.
+  ProgressMonitor *progress = nullptr;
+  /// The extraction stops with an error, leaving no file, before the document would leave
+  /// less than this free on the folder's file system.
+  std::uint64_t minFreeSpace = kMinFreeSpaceLeft;
+  /// The free space of a folder's file system (empty: FreeSpaceOf); nullopt when unknown,
+  /// and then only a full disk stops the extraction.
+  std::function<std::optional<std::uint64_t>(const std::filesystem::path &)> freeSpace;
+  /// Existing files that must not be overwritten (see FreeDocumentTarget).
+  KeepFileTest keep;
+};
 
 /// Extracts the document block at `position` of the procedure file into `tempFolder`
 /// under `safeName` (Windows-1250 text, as SafeFileName gives it; made safe again here
@@ -51,10 +76,11 @@ std::filesystem::path FreeDocumentTarget(const std::filesystem::path &folder,
 /// hidden temporary file in the same folder, which replaces the target only once the
 /// whole document is out: a failure never leaves a partial document, and documents
 /// larger than memory work. Throws Error for a block that does not fit in the file
-/// (read error), corrupt or cut-short compressed data ("Error") and a target that cannot
-/// be written.
+/// (read error), corrupt or cut-short compressed data ("Error"), a target that cannot
+/// be written, too little free space or a full disk (a Polish message naming the
+/// folder); throws SilentAbort when the progress monitor asks to stop.
 ExtractResult ExtractDocumentFile(const std::filesystem::path &procedureFile, std::int64_t position,
                                   const std::filesystem::path &tempFolder,
-                                  std::string_view safeName);
+                                  std::string_view safeName, const ExtractOptions &options = {});
 
 } // namespace velloran

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velloran {
@@ -168,22 +171,61 @@ bool GetSpecialFolderPath(int folder, std::string &path) {
 
 // ---- Deleting ---------------------------------------------------------------------
 
-bool DeleteFolderTree(const fs::path &folder) {
-  std::error_code ec;
-  // A link standing where the folder should be is removed, never followed.
-  if (fs::is_symlink(fs::symlink_status(folder, ec))) return ::unlink(folder.c_str()) == 0;
-  // Entries of a folder without write permission cannot be removed; "clearing the
-  // attributes" of the folder first matches what is done for files.
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::directory_iterator it(folder, ec);
-  if (ec) return false;
-  for (const fs::directory_entry &entry : it) {
-    const fs::file_status st = entry.symlink_status(ec);
-    const bool ok = !ec && fs::is_directory(st) ? DeleteFolderTree(entry.path())
-                                                : DeleteFileForced(entry.path());
-    if (!ok) return false;
+fs::path EntryPath(const fs::path &path) {
+  fs::path p = path.lexically_normal();
+  while (p.has_relative_path() && p.filename().empty())
+    p = p.parent_path();
+  return p;
+}
+
+namespace {
+
+// Deletes the entry `name` of the open folder `parent`: a folder with everything in it,
+// anything else (a link included) as an entry of its own. Every step works on the entry
+// through the folder already open, so a link put in a folder's place meanwhile is never
+// entered.
+bool DeleteTreeAt(int parent, const char *name) {
+  struct stat st {};
+  if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  // The file's own permissions do not stop its deletion here; only folders need them.
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+  // A folder's entries can be listed and removed only with the owner's rights on it.
+  if ((st.st_mode & S_IRWXU) != S_IRWXU)
+    ::fchmodat(parent, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR *dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
   }
-  return ::rmdir(folder.c_str()) == 0;
+  bool ok = true;
+  while (ok) {
+    const dirent *e = ::readdir(dir);
+    if (!e) break;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    ok = DeleteTreeAt(::dirfd(dir), e->d_name);
+  }
+  ::closedir(dir);
+  return ok && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+} // namespace
+
+bool DeleteFolderTree(const fs::path &folder) {
+  const fs::path entry = EntryPath(folder);
+  const fs::path name = entry.filename();
+  if (name.empty() || name == "." || name == "..") return false;
+  const fs::path parent = entry.has_parent_path() ? entry.parent_path() : fs::path(".");
+  const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A folder that is not there was not deleted by this call: false. Entries that vanish
+  // while the tree is deleted count as deleted.
+  struct stat st {};
+  const bool ok =
+      ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && DeleteTreeAt(fd, name.c_str());
+  ::close(fd);
+  return ok;
 }
 
 bool DeleteFileForced(const fs::path &file) {
@@ -201,6 +243,48 @@ bool DeleteFileForced(const fs::path &file) {
     AppendToErrorLog(std::string("[1DZmMw1Kw8SC] ") + e.what());
     return false;
   }
+}
+
+// ---- Files in use, free space --------------------------------------------------------
+
+std::set<FileIdentity> FilesHeldOpenIn(const fs::path &folder) {
+  std::set<FileIdentity> held;
+  std::error_code ec;
+  // Descriptors name their files by the real path, links resolved.
+  std::string prefix = fs::canonical(folder, ec).string();
+  if (ec) return held;
+  if (prefix.back() != '/') prefix += '/';
+  const std::string self = std::to_string(::getpid());
+  DIR *proc = ::opendir("/proc");
+  if (!proc) return held;
+  std::string target(PATH_MAX, '\0');
+  while (const dirent *p = ::readdir(proc)) {
+    const std::string_view pid = p->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos || pid == self)
+      continue;
+    DIR *fds = ::opendir(("/proc/" + std::string(pid) + "/fd").c_str());
+    if (!fds) continue; // gone, or another user's
+    while (const dirent *f = ::readdir(fds)) {
+      // The link's text first: only descriptors inside the folder are looked at further,
+      // so a descriptor on a hung network or FUSE file is never waited for.
+      const ssize_t n = ::readlinkat(::dirfd(fds), f->d_name, target.data(), target.size());
+      if (n <= 0 || static_cast<size_t>(n) <= prefix.size() ||
+          std::string_view(target.data(), prefix.size()) != prefix)
+        continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(fds), f->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+        held.insert({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return held;
+}
+
+std::optional<std::uint64_t> FreeSpaceOf(const fs::path &folder) {
+  struct statvfs vfs {};
+  if (::statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
 // ---- Names ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,13 +87,35 @@ bool GetSpecialFolderPath(int folder, std::string &path);
 
 // ---- Deleting ---------------------------------------------------------------------
 
+/// The path that names the entry itself: "dir/", "dir//", "dir/." and "a/./dir" all name
+/// "dir", so a link called "dir" is the link and never the folder it points to.
+std::filesystem::path EntryPath(const std::filesystem::path &path);
+
 /// Deletes the folder with everything in it. Stops at the first entry that cannot be
 /// deleted and returns false; the folder and its remaining entries stay. Symbolic links
-/// are removed as links, never followed.
+/// are removed as links and never followed, whatever form the path has (see EntryPath);
+/// a link given as the folder is removed, and what it points to stays.
 bool DeleteFolderTree(const std::filesystem::path &folder);
 /// Deletes a file, read-only or not; a path with no file counts as deleted. Failures are
 /// reported by the result (and an unexpected exception by a line in the error log).
 bool DeleteFileForced(const std::filesystem::path &file);
+
+// ---- Files in use, free space --------------------------------------------------------
+
+/// A file as the system knows it, whatever name it goes by.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  auto operator<=>(const FileIdentity &) const = default;
+};
+
+/// The files below `folder` that a process other than this one holds open, found through
+/// /proc/*/fd. Processes whose descriptors this user may not read are not seen; a file an
+/// application read once and closed is not held.
+std::set<FileIdentity> FilesHeldOpenIn(const std::filesystem::path &folder);
+
+/// The bytes an ordinary user may still write on the file system holding `folder`;
+/// nullopt when the system cannot tell.
+std::optional<std::uint64_t> FreeSpaceOf(const std::filesystem::path &folder);
 
 // ---- Names ------------------------------------------------------------------------
 

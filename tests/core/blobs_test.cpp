@@ -1,6 +1,7 @@
 // Comment and document blocks read back from a procedure file; document passwords.
 #include "document/blobs.h"
 #include "support/compress.h"
+#include "support/cp1250.h"
 #include "support/error.h"
 #include "support/streams.h"
 
@@ -233,4 +234,87 @@ TEST_F(BlobFile, LargeDocumentStreams) {
   ASSERT_EQ(r.Status, ExtractStatus::Extracted);
   EXPECT_EQ(fs::file_size(r.Target), doc.size());
   EXPECT_TRUE(FileToString(r.Target) == doc);
+}
+
+// The disk keeps its reserve: the file system is asked as the document grows (its size is
+// not known before), the extraction stops once the reserve would be crossed, and nothing
+// of it is left; a file of the same name from before stays as it was.
+TEST_F(BlobFile, StopsBeforeTheReserveIsCrossed) {
+  const auto pos = Add(Block(CompressString(std::string(12u << 20, 'z'))));
+  StringToFile("previous", temp_ / "big.bin");
+  int asked = 0;
+  std::uint64_t room = 4u << 20; // what the disk has beyond the reserve, before writing
+  auto used = [&] {
+    std::uint64_t bytes = 0;
+    for (const auto &e : fs::directory_iterator(temp_))
+      bytes += e.file_size();
+    return bytes;
+  };
+  const std::uint64_t usedBefore = used();
+  ExtractOptions options;
+  options.freeSpace = [&](const fs::path &folder) -> std::optional<std::uint64_t> {
+    EXPECT_EQ(folder, temp_);
+    ++asked;
+    return kMinFreeSpaceLeft + room - std::min(room, used() - usedBefore);
+  };
+  ExpectError([&] { ExtractDocumentFile(procedure_, pos, temp_, "big.bin", options); },
+              Utf8ToCp1250("Dokument nie został zapisany: w folderze " + temp_.string() +
+                           " zostałoby mniej niż 512 MB wolnego miejsca."));
+  EXPECT_EQ(TempEntries(), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(FileToString(temp_ / "big.bin"), "previous");
+  EXPECT_LE(asked, 3); // not once per chunk: on a network disk each question costs
+
+  room = 64u << 20;
+  asked = 0;
+  EXPECT_EQ(ExtractDocumentFile(procedure_, pos, temp_, "big.bin", options).Status,
+            ExtractStatus::Extracted);
+  EXPECT_EQ(fs::file_size(temp_ / "big.bin"), 12u << 20);
+  EXPECT_LE(asked, 3);
+  // A disk that cannot tell its free space, or no reserve asked for: only a full disk
+  // would stop it.
+  options.freeSpace = [](const fs::path &) { return std::nullopt; };
+  EXPECT_EQ(ExtractDocumentFile(procedure_, pos, temp_, "a.bin", options).Status,
+            ExtractStatus::Extracted);
+  options.minFreeSpace = 0;
+  options.freeSpace = [&](const fs::path &) -> std::optional<std::uint64_t> {
+    ADD_FAILURE() << "asked without a reserve";
+    return 0;
+  };
+  EXPECT_EQ(ExtractDocumentFile(procedure_, pos, temp_, "b.bin", options).Status,
+            ExtractStatus::Extracted);
+}
+
+// Progress counts the compressed bytes; a cancel ends the extraction silently with nothing
+// written.
+TEST_F(BlobFile, CancelledExtractionLeavesNoFile) {
+  std::string doc;
+  for (std::uint32_t i = 0; doc.size() < (4u << 20); ++i)
+    doc += std::to_string(i * 2654435761u);
+  const std::string packed = CompressString(doc);
+  const auto pos = Add(Block(packed));
+  struct Monitor : ProgressMonitor {
+    std::vector<std::uint64_t> done;
+    std::uint64_t total = 0;
+    size_t stopAt = 0;
+    bool Step(std::uint64_t d, std::uint64_t t) override {
+      done.push_back(d);
+      total = t;
+      return stopAt == 0 || done.size() < stopAt;
+    }
+  } monitor;
+  ExtractOptions options;
+  options.progress = &monitor;
+  ASSERT_EQ(ExtractDocumentFile(procedure_, pos, temp_, "doc.txt", options).Status,
+            ExtractStatus::Extracted);
+  EXPECT_EQ(monitor.total, packed.size());
+  EXPECT_GT(monitor.done.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(monitor.done.begin(), monitor.done.end()));
+  EXPECT_EQ(monitor.done.back(), packed.size());
+
+  fs::remove(temp_ / "doc.txt");
+  monitor = Monitor{};
+  monitor.stopAt = 5;
+  EXPECT_THROW(ExtractDocumentFile(procedure_, pos, temp_, "doc.txt", options), SilentAbort);
+  EXPECT_EQ(monitor.done.size(), 5u);
+  EXPECT_TRUE(TempEntries().empty());
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -193,6 +194,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtractCase{"NoPasswordWithoutTerminal", "8", 1, "", "",
                                   "Hasło nieprawidłowe\nHasło elementu jest nieprawidłowe.\n"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A small disk: a 64 MiB tmpfs mounted in a mount namespace of the test's own, so nothing
+// outside sees it and nothing is left to unmount. A 96 MiB document is refused before it
+// would cut into the free-space reserve; with no reserve it runs into the full disk. Both
+// exit 1 with the message and leave nothing in the folder; a small document still fits.
+TEST_F(Cli, ExtractOntoASmallDiskLeavesNothing) {
+  const std::string unshare =
+      ::geteuid() == 0 ? "unshare --mount" : "unshare --map-root-user --mount";
+  if (std::system((unshare + " true >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no mount namespace may be made here";
+  const std::filesystem::path small = dir / "small";
+  std::filesystem::create_directories(small);
+  fixture::WriteIepFile(fixture::OneDocumentProcedure(std::uint64_t{96} << 20),
+                        (dir / "big.iep").string());
+  const std::string cli = VELLORAN_CLI;
+  const std::string script =
+      "mount -t tmpfs -o size=64m tmpfs '" + small.string() + "' || exit 77\n" +
+      "run() { n=$1; shift; \"$@\" >/dev/null 2>'" + dir.string() +
+      "/err'$n; echo \"rc$n=$?\"; ls -A '" + small.string() + "' | sed \"s/^/left$n: /\"; }\n" +
+      "run 1 '" + cli + "' extract '" + Path("big.iep") + "' 0 --out '" + small.string() + "'\n" +
+      "run 2 '" + cli + "' extract '" + Path("big.iep") + "' 0 --out '" + small.string() +
+      "' --min-free 0\n" + "run 3 '" + cli + "' extract '" + Path("sample.iep") + "' 1 --out '" +
+      small.string() + "' --min-free 0\n";
+  std::ofstream(dir / "small.sh") << script;
+  FILE *p = popen((unshare + " sh '" + (dir / "small.sh").string() + "'").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+    out.append(buf, n);
+  const int st = pclose(p);
+  if (WIFEXITED(st) && WEXITSTATUS(st) == 77) GTEST_SKIP() << "tmpfs may not be mounted here";
+  EXPECT_EQ(out, "rc1=1\nrc2=1\nrc3=0\nleft3: Rejestracja zgłoszenia.txt\n");
+  auto err = [&](int n) {
+    std::ifstream f(dir / ("err" + std::to_string(n)));
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_EQ(err(1), "Dokument nie został zapisany: w folderze " + small.string() +
+                        " zostałoby mniej niż 512 MB wolnego miejsca.\n");
+  EXPECT_EQ(err(2), "Dokument nie został zapisany: brak miejsca na dysku w folderze " +
+                        small.string() + ".\n");
+  EXPECT_TRUE(std::filesystem::is_empty(small)); // the tmpfs went with its namespace
+}
 
 TEST_F(Cli, PasswordGivenInUtf8) {
   CliRun r = Exec("info --password=hasło " + Path("protected.iep"));

@@ -5,13 +5,18 @@
 #include "support/settings.h"
 #include "support/streams.h"
 #include "support/text.h"
+#include "support/viewer_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -96,6 +101,69 @@ struct SafeNameCase {
 };
 
 class SafeFileNameTest : public ::testing::TestWithParam<SafeNameCase> {};
+
+// Another program with the file open, as an office suite keeps the document it shows:
+// a process that has the file as its standard input until the test ends.
+class HolderProcess {
+public:
+  explicit HolderProcess(const fs::path &file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, file.c_str(), O_RDONLY, 0);
+    char sleep[] = "sleep", seconds[] = "60";
+    char *argv[] = {sleep, seconds, nullptr};
+    if (::posix_spawnp(&pid_, "sleep", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The child has the file open once /proc shows it.
+    for (int i = 0; i < 500 && pid_ > 0; ++i) {
+      std::error_code ec;
+      if (fs::equivalent(fs::read_symlink("/proc/" + std::to_string(pid_) + "/fd/0", ec), file, ec))
+        break;
+      ::usleep(2000);
+    }
+  }
+  ~HolderProcess() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool ok() const { return pid_ > 0; }
+
+private:
+  pid_t pid_ = -1;
+};
+
+FileIdentity IdentityOf(const fs::path &p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::set<std::string> Entries(const fs::path &folder) {
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(folder))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// A link named "VelloranTemp" to a folder of the user's, and the same path in every form
+// a caller might give it.
+struct PathFormCase {
+  const char *name;
+  friend void PrintTo(const PathFormCase &c, std::ostream *os) { *os << c.name; }
+  std::string form; // "D" stands for the folder holding the entry, "E" for the entry's name
+};
+
+class DeleteFolderTreeForms : public ::testing::TestWithParam<PathFormCase> {
+protected:
+  static fs::path Form(const fs::path &dir, const std::string &entry, std::string form) {
+    form.replace(form.find('D'), 1, dir.string());
+    form.replace(form.find('E'), 1, entry);
+    return fs::path(form);
+  }
+};
 
 } // namespace
 
@@ -224,6 +292,45 @@ TEST(Deleting, FolderTreeWithReadOnlyEntries) {
   EXPECT_TRUE(fs::exists(tmp.path() / "outside" / "keep.txt"));
 }
 
+// Whatever the form of the path, a link is removed as a link: the user's folder it points
+// to keeps everything in it. A real folder given in the same form is deleted.
+TEST_P(DeleteFolderTreeForms, NeverFollowsTheLink) {
+  TempFolder tmp;
+  const fs::path mine = tmp.path() / "Moje dokumenty";
+  fs::create_directories(mine / "umowy");
+  StringToFile("ważne", mine / "list.txt");
+  StringToFile("też", mine / "umowy" / "umowa.doc");
+  fs::create_directory_symlink(mine, tmp.path() / "VelloranTemp");
+
+  EXPECT_TRUE(DeleteFolderTree(Form(tmp.path(), "VelloranTemp", GetParam().form)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "VelloranTemp")));
+  EXPECT_EQ(FileToString(mine / "list.txt"), "ważne");
+  EXPECT_EQ(FileToString(mine / "umowy" / "umowa.doc"), "też");
+
+  fs::create_directories(tmp.path() / "Real" / "sub");
+  StringToFile("x", tmp.path() / "Real" / "sub" / "x.txt");
+  EXPECT_TRUE(DeleteFolderTree(Form(tmp.path(), "Real", GetParam().form)));
+  EXPECT_FALSE(fs::exists(tmp.path() / "Real"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DeleteFolderTreeForms,
+                         ::testing::Values(PathFormCase{"Plain", "D/E"},
+                                           PathFormCase{"TrailingSlash", "D/E/"},
+                                           PathFormCase{"TwoTrailingSlashes", "D/E//"},
+                                           PathFormCase{"DoubleSlashBefore", "D//E"},
+                                           PathFormCase{"TrailingDot", "D/E/."},
+                                           PathFormCase{"TrailingDotSlash", "D/E/./"},
+                                           PathFormCase{"DotBefore", "D/./E/"},
+                                           PathFormCase{"AllAtOnce", "D//.//E/.//"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Deleting, NothingThatIsNotAFolderEntry) {
+  TempFolder tmp;
+  for (const char *path : {"", "/", ".", "..", "/."})
+    EXPECT_FALSE(DeleteFolderTree(path)) << path;
+  EXPECT_TRUE(fs::exists(tmp.path()));
+}
+
 TEST(Deleting, FileForced) {
   TempFolder tmp;
   const fs::path file = tmp.path() / "ro.txt";
@@ -265,6 +372,175 @@ TEST(Locking, FileIsLocked) {
   EXPECT_TRUE(FileIsLocked(file));
   ::close(fd2);
   EXPECT_FALSE(FileIsLocked(file));
+}
+
+TEST(Locking, FilesHeldOpenByAnotherProcess) {
+  TempFolder tmp;
+  fs::create_directories(tmp.path() / "sub");
+  const fs::path held = tmp.path() / "sub" / "held.odt", free = tmp.path() / "free.odt";
+  StringToFile("a", held);
+  StringToFile("b", free);
+  // This process's own descriptors do not count: the viewer holds files of its own.
+  const int own = ::open(free.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_TRUE(FilesHeldOpenIn(tmp.path()).empty());
+  {
+    HolderProcess holder(held);
+    ASSERT_TRUE(holder.ok());
+    EXPECT_EQ(FilesHeldOpenIn(tmp.path()), std::set<FileIdentity>{IdentityOf(held)});
+    // Found through a link to the folder too, and not from a folder beside it.
+    fs::create_directory_symlink(tmp.path(), tmp.path().string() + "-link");
+    EXPECT_EQ(FilesHeldOpenIn(tmp.path().string() + "-link/"),
+              std::set<FileIdentity>{IdentityOf(held)});
+    fs::remove(tmp.path().string() + "-link");
+    EXPECT_TRUE(FilesHeldOpenIn(tmp.path() / "su").empty());
+  }
+  EXPECT_TRUE(FilesHeldOpenIn(tmp.path()).empty());
+  ::close(own);
+}
+
+// Each viewer's own folder, and what its exit leaves: only files it wrote, unchanged since
+// and open in no other program, are deleted.
+TEST(ViewerFolders, ExitKeepsWhatIsStillNeeded) {
+  TempFolder tmp;
+  const fs::path parent = tmp.path() / "Documents" / "VelloranTemp";
+  ViewerFolder first, second;
+  ASSERT_TRUE(first.Create(parent.string() + "/"));
+  ASSERT_TRUE(second.Create(parent));
+  EXPECT_EQ(first.Parent(), parent);
+  EXPECT_EQ(first.Path().parent_path(), parent);
+  EXPECT_NE(first.Path(), second.Path());
+  EXPECT_EQ(fs::status(first.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  auto write = [&](const char *name, const std::string &text) {
+    StringToFile(text, first.Path() / name);
+    first.Record(first.Path() / name);
+  };
+  write("plain.pdf", "pdf");
+  write("edited.doc", "doc");
+  write("open.odt", "odt");
+  StringToFile("nowy", first.Path() / "zapisany jako.odt"); // saved there by the user
+  StringToFile("part", first.Path() / (std::string(kPartialFilePrefix) + "abc123"));
+  StringToFile("doc, poprawiony", first.Path() / "edited.doc");
+  HolderProcess holder(first.Path() / "open.odt");
+  ASSERT_TRUE(holder.ok());
+
+  EXPECT_FALSE(first.MustKeep(first.Path() / "plain.pdf"));
+  EXPECT_FALSE(first.MustKeep(first.Path() / "missing.pdf"));
+  EXPECT_TRUE(first.MustKeep(first.Path() / "edited.doc"));
+  EXPECT_TRUE(first.MustKeep(first.Path() / "open.odt"));
+  EXPECT_TRUE(first.MustKeep(first.Path() / "zapisany jako.odt"));
+
+  const fs::path folder = first.Path();
+  std::vector<std::string> kept = first.Release();
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"edited.doc", "open.odt", "zapisany jako.odt"}));
+  EXPECT_EQ(Entries(folder), (std::set<std::string>{".velloran-extracted", "edited.doc", "open.odt",
+                                                    "zapisany jako.odt"}));
+  EXPECT_EQ(FileToString(folder / "edited.doc"), "doc, poprawiony");
+
+  // The other viewer's folder is untouched; once it leaves nothing, it goes, and the
+  // shared parent only once it is empty.
+  StringToFile("x", second.Path() / "x.txt");
+  second.Record(second.Path() / "x.txt");
+  EXPECT_TRUE(second.Release().empty());
+  EXPECT_TRUE(fs::exists(folder / "open.odt"));
+  EXPECT_TRUE(fs::exists(parent));
+  ViewerFolder third;
+  ASSERT_TRUE(third.Create(parent));
+  EXPECT_TRUE(third.Release().empty());
+  EXPECT_TRUE(fs::exists(parent));
+  DeleteFolderTree(folder);
+  ASSERT_TRUE(third.Create(parent));
+  EXPECT_TRUE(third.Release().empty());
+  EXPECT_FALSE(fs::exists(parent));
+}
+
+TEST(ViewerFolders, MadeAgainWhenDeletedMeanwhile) {
+  TempFolder tmp;
+  const fs::path parent = tmp.path() / "VelloranTemp";
+  ViewerFolder folder;
+  ASSERT_TRUE(folder.Create(parent));
+  EXPECT_TRUE(folder.EnsureExists());
+  const fs::path before = folder.Path();
+  ASSERT_TRUE(DeleteFolderTree(parent)); // as another program might
+  EXPECT_TRUE(folder.EnsureExists());
+  EXPECT_TRUE(fs::is_directory(folder.Path()));
+  EXPECT_EQ(folder.Path().parent_path(), parent);
+  // A link put where the folder was is not the folder.
+  const fs::path now = folder.Path();
+  fs::remove_all(now);
+  fs::create_directory_symlink(tmp.path(), now);
+  EXPECT_TRUE(folder.EnsureExists());
+  EXPECT_NE(folder.Path(), now);
+  EXPECT_TRUE(fs::is_symlink(now));
+  // A parent that cannot be made (a file stands there) gives no folder.
+  ViewerFolder blocked;
+  StringToFile("x", tmp.path() / "plik");
+  EXPECT_FALSE(blocked.Create(tmp.path() / "plik"));
+  EXPECT_FALSE(blocked.EnsureExists());
+  EXPECT_TRUE(blocked.Path().empty());
+}
+
+// At start, folders whose viewer no longer runs are tidied as that viewer would have done
+// at exit (from its list on disk); nothing else in the temp folder is touched.
+TEST(ViewerFolders, AbandonedFoldersAreTidied) {
+  TempFolder tmp;
+  const fs::path parent = tmp.path() / "VelloranTemp";
+  ViewerFolder running;
+  ASSERT_TRUE(running.Create(parent));
+  StringToFile("r", running.Path() / "running.pdf");
+  running.Record(running.Path() / "running.pdf");
+
+  fs::path crashed, emptied;
+  {
+    ViewerFolder a, b; // both end without Release, as a killed viewer does
+    ASSERT_TRUE(a.Create(parent));
+    ASSERT_TRUE(b.Create(parent));
+    crashed = a.Path();
+    emptied = b.Path();
+    for (const char *name : {"plain.pdf", "edited.doc", "open.odt"}) {
+      StringToFile(name, crashed / name);
+      a.Record(crashed / name);
+    }
+    StringToFile("b", emptied / "b.pdf");
+    b.Record(emptied / "b.pdf");
+  }
+  StringToFile("poprawiony", crashed / "edited.doc");
+  StringToFile("part", crashed / (std::string(kPartialFilePrefix) + "XyZ123"));
+  StringToFile("mój", crashed / "mój.txt");
+  // Lock files an office suite left when it was killed: one beside a document that goes,
+  // one beside a document that stays.
+  StringToFile("lock", crashed / ".~lock.plain.pdf#");
+  StringToFile("lock", crashed / ".~lock.edited.doc#");
+  // Not viewers' folders: a user's folder, a link to a viewer-like folder, one being made.
+  fs::create_directories(parent / "Moje");
+  StringToFile("m", parent / "Moje" / "m.txt");
+  fs::create_directories(tmp.path() / "elsewhere");
+  StringToFile("", tmp.path() / "elsewhere" / ".velloran-extracted");
+  StringToFile("e", tmp.path() / "elsewhere" / "e.txt");
+  fs::create_directory_symlink(tmp.path() / "elsewhere", parent / "link");
+  fs::create_directories(parent / ".velloran-new-abcdef");
+  StringToFile("", parent / ".velloran-new-abcdef" / ".velloran-extracted");
+
+  HolderProcess holder(crashed / "open.odt");
+  ASSERT_TRUE(holder.ok());
+  TidyAbandonedViewerFolders(parent.string() + "/");
+  EXPECT_EQ(Entries(crashed), (std::set<std::string>{".velloran-extracted", ".~lock.edited.doc#",
+                                                     "edited.doc", "open.odt", "mój.txt"}));
+  EXPECT_FALSE(fs::exists(emptied));
+  EXPECT_EQ(Entries(running.Path()), (std::set<std::string>{".velloran-extracted", "running.pdf"}));
+  EXPECT_EQ(Entries(parent / "Moje"), std::set<std::string>{"m.txt"});
+  EXPECT_EQ(Entries(tmp.path() / "elsewhere"),
+            (std::set<std::string>{".velloran-extracted", "e.txt"}));
+  EXPECT_TRUE(fs::exists(parent / ".velloran-new-abcdef"));
+
+  // Closed at last: the next start deletes it; the user's edits and files stay.
+  holder.Stop();
+  TidyAbandonedViewerFolders(parent);
+  EXPECT_EQ(Entries(crashed), (std::set<std::string>{".velloran-extracted", ".~lock.edited.doc#",
+                                                     "edited.doc", "mój.txt"}));
+  EXPECT_EQ(FileToString(crashed / "edited.doc"), "poprawiony");
+  EXPECT_TRUE(running.Release().empty());
 }
 
 TEST(ShellOpen, UsesTheInstalledOpener) {

@@ -324,7 +324,7 @@ void CommentsDocumentsTest::documentPassword() {
 }
 
 // A copy still open elsewhere is left alone: the next extraction goes to name(1), then
-// name(2); once they are free, the plain name is written over.
+// name(2); once they are free, they are written over unless the user changed them.
 void CommentsDocumentsTest::namesOfDocumentsInUse() {
   const QString temp = window_->TempFolder();
   window_->Tree()->Select(Node("Umowa"));
@@ -342,16 +342,17 @@ void CommentsDocumentsTest::namesOfDocumentsInUse() {
     QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa(2).txt")).toStdString());
     QCOMPARE(ReadAll(temp + QStringLiteral("Umowa(2).txt")), content);
   }
-  // Free again: overwritten in place.
-  QFile::remove(temp + QStringLiteral("Umowa.txt"));
+  // Closed again, but the user saved edits into the first copy: that copy is the user's
+  // now and stays; the first free copy as extracted is overwritten in place.
   {
-    QFile stale(temp + QStringLiteral("Umowa.txt"));
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("stara treść, dłuższa niż dokument");
+    QFile edited(temp + QStringLiteral("Umowa.txt"));
+    QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write("poprawiona treść");
   }
   window_->TBOtworzDokClick();
-  QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa.txt")).toStdString());
-  QCOMPARE(ReadAll(temp + QStringLiteral("Umowa.txt")), content);
+  QCOMPARE(opener_->opened.back(), (temp + QStringLiteral("Umowa(1).txt")).toStdString());
+  QCOMPARE(ReadAll(temp + QStringLiteral("Umowa(1).txt")), content);
+  QCOMPARE(ReadAll(temp + QStringLiteral("Umowa.txt")), QByteArray("poprawiona treść"));
   QCOMPARE(opener_->opened.size(), size_t(4));
 }
 
