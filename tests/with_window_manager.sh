@@ -7,17 +7,18 @@ if ! command -v openbox >/dev/null 2>&1; then
   echo "with_window_manager: openbox is not installed" >&2
   exit 1
 fi
-openbox --sm-disable >/dev/null 2>&1 &
+state=$(mktemp -d)
+# openbox runs the startup command once it manages the screen.
+openbox --sm-disable --startup "touch $state/ready" >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null' EXIT
-# The window manager is ready once it has announced itself on the root window.
+trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; rm -rf "$state"' EXIT
 tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+while [ ! -e "$state/ready" ]; do
   tries=$((tries + 1))
-  if [ "$tries" -gt 200 ] || ! kill -0 "$wm" 2>/dev/null; then
+  if [ "$tries" -gt 1000 ] || ! kill -0 "$wm" 2>/dev/null; then
     echo "with_window_manager: openbox did not start" >&2
     exit 1
   fi
-  sleep 0.05
+  sleep 0.01
 done
 QT_QPA_PLATFORM=xcb "$@"

@@ -57,8 +57,13 @@ inline bool WaitUntilCentred(const QWidget *w, int outerHeight = -1) {
       1000);
 }
 
-/// Dialogs drop the presses of their first double-click interval; a test that clicks a
-/// dialog with the mouse waits that out first.
+/// Dialogs drop the presses of their first double-click interval. A short interval keeps
+/// the waits below short; double clicks that tests send are double clicks whatever it is.
+inline void UseShortDoubleClickInterval() {
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(150);
+}
+
+/// A test that clicks a dialog with the mouse waits out its early presses first.
 inline void WaitOutEarlyPresses() {
   QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }

@@ -156,7 +156,10 @@ class ExportTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    testing_support::UseShortDoubleClickInterval();
+  }
 
   void chooserHasItsControls() {
     struct Seen {

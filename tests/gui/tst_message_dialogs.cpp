@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +60,7 @@ QString Text(const QRect &r) {
 class TestMessageDialogs : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velloran")); }
+  void initTestCase() { testing_support::UseShortDoubleClickInterval(); }
 
   void mulDiv_data();
   void mulDiv();
@@ -260,24 +261,31 @@ void TestMessageDialogs::results() {
 // The pointer waits on the default button: the second press of the double click that
 // raised the dialog must not dismiss it. Later presses, and keys at once, work.
 void TestMessageDialogs::doubleClickTailIsIgnored() {
+  // However slow the machine, the first clicks come within the interval; then the
+  // interval is as good as over.
+  QStyleHints *hints = QGuiApplication::styleHints();
+  const int usual = hints->mouseDoubleClickInterval();
+  hints->setMouseDoubleClickInterval(60000);
   bool survivedEarlyClick = false, keyWorked = false;
   WhenModal(IsMessageForm, [&](QWidget *w) {
     QPushButton *ok = ButtonCaptioned(w, "OK");
     QTest::mouseClick(ok, Qt::LeftButton);
     QTest::mouseDClick(ok, Qt::LeftButton);
     survivedEarlyClick = w->isVisible();
-    testing_support::WaitOutEarlyPresses();
+    hints->setMouseDoubleClickInterval(0);
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   QCOMPARE(ShowMessageDialog("Błąd odczytu", TMsgDlgType::Error, MsgButtons({mbOK})), int(mrOk));
   QVERIFY(survivedEarlyClick);
 
+  hints->setMouseDoubleClickInterval(60000);
   WhenModal(IsPrompt, [&](QWidget *w) {
     QTest::mouseClick(ButtonCaptioned(w, "OK"), Qt::LeftButton);
     keyWorked = w->isVisible();
     QTest::keyClick(w->findChild<QLineEdit *>("Edit"), Qt::Key_Return);
   });
   QCOMPARE(AskValue("Nazwa:", "x", 10), QString("x"));
+  hints->setMouseDoubleClickInterval(usual);
   QVERIFY(keyWorked);
 }
 

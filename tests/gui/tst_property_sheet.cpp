@@ -88,7 +88,7 @@ QString CurrentCell(QTableWidget *grid) {
 class TestPropertySheet : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velloran")); }
+  void initTestCase() { testing_support::UseShortDoubleClickInterval(); }
   void init() { SetGridSearchText(QString()); }
 
   void procedureSheetLayout();
