@@ -69,6 +69,14 @@ std::vector<Item> Scene() {
   return items;
 }
 
+// A column of 60 items, one under the other: taller than any view.
+std::vector<Item> Column() {
+  std::vector<Item> items;
+  for (int i = 0; i < 60; ++i)
+    items.push_back({"item", -1, 12, 12 + 36 * i});
+  return items;
+}
+
 QPixmap TestIcon(int index) {
   if (index != 36) return {};
   QPixmap pm(16, 16);
@@ -243,10 +251,7 @@ void TestDiagram::pressSideAndPoint() {
 
 void TestDiagram::rebuildKeepsScrollAndSelection() {
   TQuorTreeNodes tree;
-  std::vector<Item> items;
-  for (int i = 0; i < 60; ++i)
-    items.push_back({"item", -1, 12, 12 + 36 * i});
-  Fill(tree, items);
+  Fill(tree, Column());
   DiagramView view;
   view.resize(300, 200);
   view.show();
@@ -331,10 +336,7 @@ void TestDiagram::selectionFrameOnScreenOnly() {
 // click first; Enter and the menu key act on the selected element.
 void TestDiagram::keysOnceThePageIsShown() {
   TQuorTreeNodes tree;
-  std::vector<Item> items;
-  for (int i = 0; i < 60; ++i)
-    items.push_back({"item", -1, 12, 12 + 36 * i});
-  Fill(tree, items);
+  Fill(tree, Column());
   QWidget page;
   auto *other = new QPushButton("x", &page);
   auto *view = new DiagramView(&page);

@@ -49,6 +49,18 @@ int CountPixels(const QImage &img, const QRect &r, const std::function<bool(QCol
 
 bool IsBlue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
 
+// A tree and a view over it, shown at a given size once the nodes are in.
+struct ShownTree {
+  TQuorTreeNodes tree;
+  TQuorTreeView view;
+  bool Show(QSize size) {
+    view.SetItems(&tree);
+    view.resize(size);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+  }
+};
+
 } // namespace
 
 class TreeModelTest : public QObject {
@@ -274,14 +286,11 @@ void TreeModelTest::stateImageBeforeIcon() {
 // A selected row is highlighted from its left edge, the state column included, whether
 // or not the row shows a marker.
 void TreeModelTest::selectionBarSpansTheStateColumn() {
-  TQuorTreeNodes tree;
-  TQuorTreeNode *plain = tree.AddChild(nullptr, "bez znacznika");
-  tree.AddChild(nullptr, "druga");
-  TQuorTreeView view;
-  view.SetItems(&tree);
-  view.resize(300, 120);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  ShownTree t;
+  TQuorTreeNode *plain = t.tree.AddChild(nullptr, "bez znacznika");
+  t.tree.AddChild(nullptr, "druga");
+  QVERIFY(t.Show(QSize(300, 120)));
+  TQuorTreeView &view = t.view;
   view.Select(plain);
   const QImage img = view.viewport()->grab().toImage();
   QRect column = view.visualRect(view.Model()->indexForNode(plain));
@@ -295,15 +304,12 @@ void TreeModelTest::selectionBarSpansTheStateColumn() {
 // Short rows get no tooltip (it would only cover the row below); a row cut off by the
 // view's edge shows its whole text.
 void TreeModelTest::tooltipsOnlyForCutTexts() {
-  TQuorTreeNodes tree;
-  TQuorTreeNode *shortRow = tree.AddChild(nullptr, "krótki");
-  TQuorTreeNode *longRow =
-      tree.AddChild(nullptr, "bardzo długi tekst składnika, który nie mieści się w wąskim drzewie");
-  TQuorTreeView view;
-  view.SetItems(&tree);
-  view.resize(200, 120);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  ShownTree t;
+  TQuorTreeNode *shortRow = t.tree.AddChild(nullptr, "krótki");
+  TQuorTreeNode *longRow = t.tree.AddChild(
+      nullptr, "bardzo długi tekst składnika, który nie mieści się w wąskim drzewie");
+  QVERIFY(t.Show(QSize(200, 120)));
+  TQuorTreeView &view = t.view;
   auto tipOver = [&](TQuorTreeNode *node) {
     QToolTip::hideText();
     const QPoint at = view.visualRect(view.Model()->indexForNode(node)).topLeft() + QPoint(30, 4);
@@ -317,14 +323,11 @@ void TreeModelTest::tooltipsOnlyForCutTexts() {
 }
 
 void TreeModelTest::clickOnEmptySpaceKeepsTheNode() {
-  TQuorTreeNodes tree;
-  TQuorTreeNode *first = tree.AddChild(nullptr, "pierwszy");
-  tree.AddChild(nullptr, "drugi");
-  TQuorTreeView view;
-  view.SetItems(&tree);
-  view.resize(300, 200);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  ShownTree t;
+  TQuorTreeNode *first = t.tree.AddChild(nullptr, "pierwszy");
+  t.tree.AddChild(nullptr, "drugi");
+  QVERIFY(t.Show(QSize(300, 200)));
+  TQuorTreeView &view = t.view;
   view.Select(first);
   const QPoint below(10, view.viewport()->height() - 5);
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, below);
