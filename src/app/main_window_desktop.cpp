@@ -131,7 +131,11 @@ void TForm1::SaveWindowPlacement() {
   if (!placed_) return;
   WindowPlacement placement;
   placement.maximized = isMaximized();
-  const QRect normal = placement.maximized || isFullScreen() ? normalGeometry() : geometry();
+  QRect normal = placement.maximized || isFullScreen() ? normalGeometry() : geometry();
+  // Closed while still growing from its centre: the place it was growing to.
+  for (auto *grow : findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly))
+    if (grow->state() == QAbstractAnimation::Running && grow->propertyName() == "geometry")
+      normal = grow->endValue().toRect();
   placement.position = normal.topLeft();
   placement.size = normal.size();
   placement.treeWidth = Splitter1->sizes().value(0, -1);

@@ -617,6 +617,18 @@ void MainWindowTest::startGeometryFitsTheScreen() {
 }
 
 void MainWindowTest::placementIsRemembered() {
+  {
+    // Closed while it still grows from its centre: the size it grows to is kept, not a
+    // frame of the animation.
+    MainWindowOptions options;
+    options.listenToWindowMessages = false;
+    options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
+    TForm1 growing(options);
+    growing.FormCreate();
+  }
+  QVERIFY(std::stoi("0" + Settings().GetValue("Form1.Width")) >= 500);
+  Settings().Clear();
+
   QRect placed;
   {
     auto w = MakeWindow({});
