@@ -6,6 +6,7 @@
 //     3 x its decompressed tree text + 40 MiB;
 //  4. opening a file with 1 GiB of attached documents against the same file without them
 //     (target: no more). The big file is streamed to the temp folder and removed after.
+#include "bench_common.h"
 #include "document/reader.h"
 #include "iep_writer.h"
 #include "support/compress.h"
@@ -24,108 +25,10 @@
 #include <vector>
 
 using namespace velloran;
+using namespace velloran::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Best of `runs` timings of the process's CPU time, in milliseconds: the machine may be
-// shared, and CPU time is what the work itself costs.
-double BestMs(int runs, const std::function<void()> &work) {
-  auto cpu = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-  };
-  double best = 1e18;
-  for (int i = 0; i < runs; ++i) {
-    double t0 = cpu();
-    work();
-    best = std::min(best, cpu() - t0);
-  }
-  return best;
-}
-
-double ReadFileMs(const std::string &path, int runs) {
-  std::vector<std::unique_ptr<Procedure>> kept;
-  return BestMs(runs, [&] {
-    auto p = std::make_unique<Procedure>();
-    ReadResult r = LoadProcedure(path, nullptr, *p, nullptr);
-    if (!r.Ok()) {
-      std::fprintf(stderr, "read failed: %s\n", r.message.c_str());
-      std::exit(1);
-    }
-    // Freeing the tree is not part of opening it.
-    kept.push_back(std::move(p));
-  });
-  kept.clear();
-}
-
-// Runs command lines in children and reports their peak resident size. A child's peak
-// also counts what it shared with its parent before exec, so the children are made by a
-// small helper process forked before the benchmark allocates anything.
-class Spawner {
-public:
-  Spawner() {
-    int req[2], rep[2];
-    if (pipe(req) != 0 || pipe(rep) != 0) std::exit(1);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(req[1]);
-      close(rep[0]);
-      Serve(req[0], rep[1]);
-      _exit(0);
-    }
-    close(req[0]);
-    close(rep[1]);
-    out_ = req[1];
-    in_ = rep[0];
-  }
-  ~Spawner() {
-    close(out_);
-    close(in_);
-    waitpid(pid_, nullptr, 0);
-  }
-  /// Peak resident size in KiB of the command, or -1 when it failed.
-  long PeakKiB(const std::vector<std::string> &args) {
-    std::string msg;
-    for (const auto &a : args)
-      msg += a + '\0';
-    uint32_t n = static_cast<uint32_t>(msg.size());
-    if (write(out_, &n, 4) != 4 || write(out_, msg.data(), n) != ssize_t(n)) return -1;
-    long kib = -1;
-    if (read(in_, &kib, sizeof kib) != sizeof kib) return -1;
-    return kib;
-  }
-
-private:
-  static void Serve(int in, int out) {
-    for (;;) {
-      uint32_t n = 0;
-      if (read(in, &n, 4) != 4) return;
-      std::string msg(n, '\0');
-      if (read(in, msg.data(), n) != ssize_t(n)) return;
-      std::vector<char *> argv;
-      for (size_t at = 0; at < msg.size(); at = msg.find('\0', at) + 1)
-        argv.push_back(msg.data() + at);
-      argv.push_back(nullptr);
-      pid_t pid = fork();
-      if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-      }
-      int status = 0;
-      rusage ru{};
-      wait4(pid, &status, 0, &ru);
-      long kib = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ru.ru_maxrss : -1;
-      if (write(out, &kib, sizeof kib) != sizeof kib) return;
-    }
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1, in_ = -1;
-};
 
 const char *Verdict(bool ok) { return ok ? "ok" : "OVER TARGET"; }
 

@@ -2,10 +2,12 @@
 
 #include "support/cp1250.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <zlib.h>
 
@@ -121,6 +123,44 @@ std::string Zlib(const std::string &bytes, int level) {
   return out;
 }
 
+std::string ZlibRepeated(const std::string &head, const std::string &unit, std::uint64_t count,
+                         const std::string &tail) {
+  z_stream zs{};
+  if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("zlib compression failed");
+  std::string out;
+  // About a mebibyte of whole units at a time.
+  const std::uint64_t perChunk =
+      std::max<std::uint64_t>(1, (1 << 20) / std::max<size_t>(1, unit.size()));
+  std::string chunk;
+  for (std::uint64_t i = 0; i < std::min(perChunk, count); ++i)
+    chunk += unit;
+  std::vector<char> buf(1 << 16);
+  auto feed = [&](const char *data, size_t n, int flush) {
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs.avail_in = static_cast<uInt>(n);
+    do {
+      zs.next_out = reinterpret_cast<Bytef *>(buf.data());
+      zs.avail_out = static_cast<uInt>(buf.size());
+      if (deflate(&zs, flush) == Z_STREAM_ERROR) throw std::runtime_error("zlib failed");
+      out.append(buf.data(), buf.size() - zs.avail_out);
+    } while (zs.avail_out == 0);
+  };
+  feed(head.data(), head.size(), Z_NO_FLUSH);
+  for (std::uint64_t left = count; left > 0;) {
+    const std::uint64_t n = std::min(left, perChunk);
+    feed(chunk.data(), static_cast<size_t>(n * unit.size()), Z_NO_FLUSH);
+    left -= n;
+  }
+  feed(tail.data(), tail.size(), Z_FINISH);
+  deflateEnd(&zs);
+  return out;
+}
+
+std::string WithBadChecksum(std::string zlib) {
+  if (zlib.size() >= 4) zlib.back() = static_cast<char>(zlib.back() ^ 0x5A);
+  return zlib;
+}
+
 static void Write(const Description &d, std::ostream &os, Layout *layout) {
   Out o{os};
   o.Int32(d.version);
@@ -132,8 +172,16 @@ static void Write(const Description &d, std::ostream &os, Layout *layout) {
   } else {
     o.Block(d.plainName);
   }
-  o.Block(Zlib(d.rawTreeText ? *d.rawTreeText : TreeText(d.items)));
-  if (d.version >= 4) o.Block(d.password.empty() ? std::string() : Zlib(d.password));
+  if (d.treeBlock)
+    o.Block(*d.treeBlock);
+  else
+    o.Block(Zlib(d.rawTreeText ? *d.rawTreeText : TreeText(d.items)));
+  if (d.version >= 4) {
+    if (d.passwordBlock)
+      o.Block(*d.passwordBlock);
+    else
+      o.Block(d.password.empty() ? std::string() : Zlib(d.password));
+  }
   o.Block(d.notes);
   o.Block(d.procedureType);
   o.Block(d.project);
@@ -332,6 +380,38 @@ Description SampleProcedure() {
     Item &it = item(1, "Archiwum", "Archiwizacja dokumentów");
     it.Set(21, "2024-04-30");
   }
+  return d;
+}
+
+Description ManyNamesHeader(int names) {
+  Description d;
+  d.Named("Wiele nazw");
+  for (int i = 0; i < names; ++i)
+    d.headerProps->emplace_back("Cecha" + std::to_string(i), std::to_string(i));
+  d.items.push_back(Item().Kind("Grupa"));
+  d.items.back().text = "G";
+  return d;
+}
+
+Description LongLineTree(std::uint64_t bytes) {
+  Description d;
+  d.Named("Dluga linia");
+  d.treeBlock = ZlibRepeated("Grupa|", "x", bytes, "\r\n");
+  return d;
+}
+
+Description ManyLinesTree(std::uint64_t lines, std::size_t length) {
+  Description d;
+  d.Named("Wiele linii");
+  d.treeBlock = ZlibRepeated("", std::string(length, 'x') + "\r\n", lines, "");
+  return d;
+}
+
+Description LongPassword(std::uint64_t bytes) {
+  Description d;
+  d.Named("Dlugie haslo");
+  d.items.push_back(Item().Kind("Grupa"));
+  d.passwordBlock = ZlibRepeated("", "h", bytes, "");
   return d;
 }
 

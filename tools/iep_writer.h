@@ -53,6 +53,11 @@ struct Description {
   std::vector<Item> items;
   /// Replaces the tree text made from `items` (for malformed trees).
   std::optional<std::string> rawTreeText;
+  /// Replaces the whole tree block (already compressed, or not zlib at all): huge or
+  /// corrupt streams.
+  std::optional<std::string> treeBlock;
+  /// Replaces the password block the same way (versions 4 and later).
+  std::optional<std::string> passwordBlock;
   std::vector<RawEntry> extraEntries; ///< after the entries of `items`
 
   std::string notes;
@@ -72,6 +77,13 @@ std::string TreeText(const std::vector<Item> &items);
 std::string PropsBinary(const std::vector<std::pair<std::string, std::string>> &pairs);
 /// A zlib stream of the bytes.
 std::string Zlib(const std::string &bytes, int level = 6);
+/// A zlib stream of `head`, then `count` times `unit`, then `tail`, deflated piece by
+/// piece: a stream that inflates to gigabytes costs only its compressed size to make.
+std::string ZlibRepeated(const std::string &head, const std::string &unit, std::uint64_t count,
+                         const std::string &tail);
+/// The stream with its Adler-32 checksum spoilt: every byte but the last four inflates as
+/// before, then the stream fails.
+std::string WithBadChecksum(std::string zlib);
 
 /// Writes the file to a stream; documents are written one at a time, so shared
 /// pre-compressed documents let a file of any size be written in little memory.
@@ -94,6 +106,18 @@ std::string IepBytes(const Description &d, Layout &layout);
 
 /// The realistic Polish sample procedure (examples/sample.iep).
 Description SampleProcedure();
+
+/// A header property list of `names` distinct names (with the procedure name among them).
+Description ManyNamesHeader(int names);
+
+/// A tree text of one root whose display text is `bytes` long: one line in a small file.
+Description LongLineTree(std::uint64_t bytes);
+
+/// A tree text of `lines` lines, each `length` characters of display text.
+Description ManyLinesTree(std::uint64_t lines, std::size_t length);
+
+/// A protected procedure whose password inflates to `bytes` bytes.
+Description LongPassword(std::uint64_t bytes);
 
 /// One case whose attached text document is `bytes` long. The document is deflated piece
 /// by piece, so neither it nor the writer ever holds it whole.

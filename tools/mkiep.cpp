@@ -5,6 +5,10 @@
 //   velloran-mkiep document OUT MIB
 //       one case carrying a text document of MIB mebibytes (for extraction benchmarks)
 //       each are spread over the items, written one at a time from one shared buffer
+//   velloran-mkiep header OUT N      a header property list of N distinct names
+//   velloran-mkiep longline OUT MIB  one tree line of MIB mebibytes (a file of about 1/1000)
+//   velloran-mkiep lines OUT N [LEN] a tree text of N lines of LEN characters (empty lines)
+//   velloran-mkiep password OUT MIB  a password block that inflates to MIB mebibytes
 #include "iep_writer.h"
 
 #include <algorithm>
@@ -46,8 +50,26 @@ int main(int argc, char **argv) {
       WriteIepFile(OneDocumentProcedure(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
       return 0;
     }
+    if (cmd == "header" && argc == 4) {
+      WriteIepFile(ManyNamesHeader(std::atoi(argv[3])), argv[2]);
+      return 0;
+    }
+    if (cmd == "longline" && argc == 4) {
+      WriteIepFile(LongLineTree(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
+      return 0;
+    }
+    if (cmd == "lines" && (argc == 4 || argc == 5)) {
+      const size_t length = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
+      WriteIepFile(ManyLinesTree(std::strtoull(argv[3], nullptr, 10), length), argv[2]);
+      return 0;
+    }
+    if (cmd == "password" && argc == 4) {
+      WriteIepFile(LongPassword(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
+      return 0;
+    }
     std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]"
-               " | document OUT MIB\n",
+               " | document OUT MIB | header OUT N | longline OUT MIB | lines OUT N [LEN]"
+               " | password OUT MIB\n",
                stderr);
     return 2;
   } catch (const std::exception &e) {

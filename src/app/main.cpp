@@ -6,9 +6,12 @@
 // (caption, visible controls, status text, node count, milliseconds from start to the
 // painted tree) as JSON to that file and end; the start-up benchmark and the tests of the
 // self-contained viewer read it.
+#include "app/application_end.h"
 #include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/window_messages.h"
+#include "dialogs/dialog_kit.h"
+#include "support/error.h"
 #include "support/qt_platform.h"
 #include "support/settings.h"
 #include "tree/tree_view.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -61,7 +65,13 @@ int main(int argc, char **argv) {
   int rc = 0;
   {
     velloran::TForm1 window(options);
-    window.FormCreate();
+    try {
+      window.FormCreate();
+    } catch (const std::exception &e) {
+      // What escapes start-up gets the platform's own report, and the window stays.
+      QMessageBox::critical(nullptr, velloran::ApplicationTitle(),
+                            QString::fromLocal8Bit(velloran::FailureMessage(e).c_str()));
+    }
     if (!reportPath.isEmpty()) {
       // Once the event loop has painted the window, the tree is on screen.
       QTimer::singleShot(0, &window, [&] {
@@ -70,7 +80,9 @@ int main(int argc, char **argv) {
         QCoreApplication::quit();
       });
     }
-    rc = QApplication::exec();
+    // A close or terminate message (or a wrong password) during start-up has ended the
+    // program before its event loop could start.
+    if (!velloran::ApplicationEnding()) rc = QApplication::exec();
   }
   return rc;
 }

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/application_end.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
 #include "dialogs/about.h"
@@ -97,11 +98,7 @@ TForm1::TForm1(MainWindowOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)) {
   if (options_.executablePath.isEmpty())
     options_.executablePath = QCoreApplication::applicationFilePath();
-  if (!options_.terminate) {
-    options_.terminate = [] {
-      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
-  }
+  if (!options_.terminate) options_.terminate = EndApplication;
   setObjectName(QStringLiteral("Form1"));
   BuildControls();
   if (options_.listenToWindowMessages) {
@@ -288,7 +285,7 @@ void TForm1::FormCreate() {
     path = options_.executablePath;
   else if (!options_.arguments.isEmpty())
     path = options_.arguments.first();
-  if (!path.isEmpty() && !QFileInfo::exists(path)) path.clear();
+  if (!path.isEmpty() && NoProcedureFileAt(LocalPath(path))) path.clear();
   filePath_ = path;
   if (!filePath_.isEmpty()) LoadProcedure();
 
@@ -340,6 +337,11 @@ void TForm1::ResetProcedureView() {
   procedure_.Tree.Clear();
   RE->clear();
   StatusLabel->clear();
+  // Nothing of the previous procedure may stay on screen or act as the current item: a
+  // comment or a diagram element of the old file would read its positions in the new one.
+  REdit->clear();
+  GB->setTitle(QString());
+  ScrollBox1->rebuild(procedure_.Tree);
 }
 
 void TForm1::LoadProcedure() {
@@ -354,7 +356,12 @@ void TForm1::LoadProcedure() {
     result = velloran::LoadProcedure(LocalPath(filePath_), PayloadMode() ? payload_.get() : nullptr,
                                      procedure_, &prompt);
     StatusLabel->clear();
-    if (!procedure_.Fields.NotesText.empty()) LoadTextIntoRichEdit(procedure_.Fields.NotesText, RE);
+    try {
+      if (!procedure_.Fields.NotesText.empty())
+        LoadTextIntoRichEdit(procedure_.Fields.NotesText, RE);
+    } catch (const std::exception &e) {
+      if (result.Ok()) result = ReadFailed(FailureMessage(e), "notes");
+    }
   }
   switch (result.outcome) {
   case ReadResult::Read:
@@ -378,7 +385,7 @@ void TForm1::LoadProcedure() {
     options_.terminate();
     break;
   case ReadResult::Failed:
-    ShowError(FromCp1250(result.message));
+    ShowError(FromCp1250(result.message), FromCp1250(result.detail));
     break;
   }
 }
@@ -387,6 +394,8 @@ void TForm1::OpenProcedureFile(const QString &path) {
   ResetProcedureView();
   filePath_ = path;
   LoadProcedure();
+  // The diagram on screen shows the procedure just opened.
+  if (PageControl1->currentWidget() == TabSheet2) TabSheet2Show();
 }
 
 void TForm1::TBOtworzClick() {
@@ -601,15 +610,17 @@ void TForm1::WndProc(unsigned msg, qint64 wparam, qint64 lparam) {
     if (low == 1) {
       showMinimized();
     } else {
-      showNormal();
+      // Back from the minimized state only: a window minimized while maximized comes
+      // back maximized.
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
       raise();
       activateWindow();
     }
   } else if (msg == WindowMessageIdAt(kCloseMessage)) {
-    if (low != 0)
-      options_.terminate();
-    else
-      close();
+    // Closing the main window ends the program, also while a start-up dialog keeps the
+    // event loop from running (which alone would notice the last window closing).
+    if (low != 0 || close()) options_.terminate();
   }
 }
 

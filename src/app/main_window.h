@@ -44,8 +44,8 @@ struct MainWindowOptions {
   QString documentsFolder;
   /// Grow the window from its centre when it is first shown.
   bool animate = true;
-  /// Ends the application once control is back in the event loop (wrong procedure
-  /// password, the close message with a non-zero low byte).
+  /// Ends the application (wrong procedure password, the close message), also during
+  /// start-up; EndApplication unless a test counts the calls instead.
   std::function<void()> terminate;
   /// Listen to window messages on the session bus.
   bool listenToWindowMessages = true;

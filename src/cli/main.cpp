@@ -1,6 +1,7 @@
 // velloran-cli: the command-line front end over the same core as the viewer.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "support/error.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ int main(int argc, char **argv) {
                    c.usage);
       status = kUsage;
     } catch (const std::exception &e) {
-      PrintMessage(e.what());
+      PrintMessage(velloran::FailureMessage(e));
       status = kFailure;
     }
     ReleaseQtApplication();

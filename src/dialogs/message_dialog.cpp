@@ -223,9 +223,9 @@ int ShowMessageDialog(const QString &message, TMsgDlgType kind, TMsgDlgButtons b
   return form->exec();
 }
 
-void ShowError(const QString &message) {
+void ShowError(const QString &message, const QString &logDetail) {
   ShowMessageDialog(message, TMsgDlgType::Error, MsgButtons({mbOK}));
-  AppendToErrorLog(ToCp1250(message));
+  AppendToErrorLog(ToCp1250(message), ToCp1250(logDetail));
 }
 
 void ShowInfo(const QString &message) {
@@ -260,9 +260,9 @@ bool RunCommand(const std::function<void()> &command) {
     return true;
   } catch (const SilentAbort &) {
   } catch (const Error &error) {
-    ShowError(FromCp1250(error.what()));
+    ShowError(FromCp1250(error.what()), FromCp1250(error.Detail()));
   } catch (const std::exception &error) {
-    ShowError(QString::fromLocal8Bit(error.what()));
+    ShowError(QString::fromLocal8Bit(FailureMessage(error).c_str()));
   }
   return false;
 }

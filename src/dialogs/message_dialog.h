@@ -88,8 +88,9 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const QString &message, TMsgDl
 int ShowMessageDialog(const QString &message, TMsgDlgType kind, TMsgDlgButtons buttons,
                       int helpContext = 0);
 
-/// "Błąd" with OK, then the text is appended to the error log.
-void ShowError(const QString &message);
+/// "Błąd" with OK, then the text is appended to the error log; a detail (where the
+/// failure arose) goes to the log only, as a second line.
+void ShowError(const QString &message, const QString &logDetail = QString());
 /// "Informacja" with OK.
 void ShowInfo(const QString &message);
 /// "Pytanie" with "&Tak" and "&Nie"; true only for "&Tak".

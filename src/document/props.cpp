@@ -5,6 +5,7 @@
 #include "support/error.h"
 #include "support/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -48,11 +49,52 @@ void AppendInt(std::string &out, std::int32_t value) {
 
 } // namespace
 
-int TProps::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (SameTextCi(items_[i].Name, name)) return static_cast<int>(i);
-  return -1;
+std::uint32_t TProps::NameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u; // FNV-1a over the upper-cased bytes
+  for (char c : name)
+    h = (h ^ UpperCp1250(static_cast<unsigned char>(c))) * 16777619u;
+  return h;
 }
+
+int TProps::Find(std::string_view name, std::uint32_t hash) const {
+  if (slots_.empty()) return -1;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot &slot = slots_[i];
+    if (slot.index < 0) return -1;
+    if (slot.hash == hash && SameTextCi(items_[static_cast<size_t>(slot.index)].Name, name))
+      return slot.index;
+  }
+}
+
+void TProps::Insert(std::uint32_t hash, int index) {
+  if (2 * items_.size() > slots_.size()) {
+    Reindex(); // items_ already holds the new pair
+    return;
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].index >= 0)
+    i = (i + 1) & mask;
+  slots_[i] = Slot{hash, index};
+}
+
+void TProps::Reindex(size_t room) {
+  size_t size = 16;
+  while (size < 2 * std::max(room, items_.size()))
+    size *= 2;
+  slots_.assign(size, Slot{});
+  const size_t mask = size - 1;
+  for (size_t n = 0; n < items_.size(); ++n) {
+    const std::uint32_t hash = NameHash(items_[n].Name);
+    size_t i = hash & mask;
+    while (slots_[i].index >= 0)
+      i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<std::int32_t>(n)};
+  }
+}
+
+int TProps::IndexOf(std::string_view name) const { return Find(name, NameHash(name)); }
 
 std::string TProps::GetValue(std::string_view name) const {
   const int i = IndexOf(name);
@@ -62,13 +104,16 @@ std::string TProps::GetValue(std::string_view name) const {
 void TProps::Add(std::string_view name, std::string_view value) {
   const std::string_view trimmed = TrimBlanks(name);
   if (trimmed.empty()) return;
-  const int i = IndexOf(trimmed);
+  const std::uint32_t hash = NameHash(trimmed);
+  const int i = Find(trimmed, hash);
   if (i >= 0) {
     items_[static_cast<size_t>(i)].Value = std::string(value);
     return;
   }
-  if (keepEmpty_ || !value.empty())
+  if (keepEmpty_ || !value.empty()) {
     items_.push_back(TProp{std::string(trimmed), std::string(value)});
+    Insert(hash, Count() - 1);
+  }
 }
 
 void TProps::SetValue(std::string_view name, std::string_view value) {
@@ -137,6 +182,10 @@ void TProps::LoadFromBinary(std::string_view bytes) {
   if (bytes.empty()) return;
   BinaryReader reader(bytes);
   const std::int32_t count = reader.ReadInt();
+  // Every pair takes at least 8 bytes of the form, which bounds what a count may reserve.
+  const size_t room = std::min(static_cast<size_t>(std::max(count, 0)), bytes.size() / 8);
+  items_.reserve(room);
+  Reindex(room);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string_view name = reader.ReadText();
     const std::string_view value = reader.ReadText();
@@ -179,6 +228,7 @@ void TProps::SetKeepEmpty(bool keep) {
   }
   if (empty(high)) --high;
   items_.resize(static_cast<size_t>(high + 1));
+  Reindex();
 }
 
 } // namespace velloran

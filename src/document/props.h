@@ -3,6 +3,7 @@
 // length-prefixed names and values).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,10 @@ public:
   const std::vector<TProp> &Items() const { return items_; }
   char Separator() const { return separator_; }
   bool KeepEmpty() const { return keepEmpty_; }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    slots_.clear();
+  }
 
   /// Index of the pair with this name (compared untrimmed), or -1.
   int IndexOf(std::string_view name) const;
@@ -52,7 +56,22 @@ public:
   void SetKeepEmpty(bool keep);
 
 private:
+  // Positions in items_ by the case-folded name, so that a header of many thousands of
+  // names reads in linear time; items_ keeps the order and the spelling. Open
+  // addressing over small slots: even a few hundred thousand names keep the slots within
+  // the processor's cache, which a node per name would not.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t index = -1; // -1: free
+  };
+  static std::uint32_t NameHash(std::string_view name);
+  int Find(std::string_view name, std::uint32_t hash) const;
+  void Insert(std::uint32_t hash, int index);
+  /// Rebuilds the slots for the pairs there are, with room for `room` pairs in all.
+  void Reindex(size_t room = 0);
+
   std::vector<TProp> items_;
+  std::vector<Slot> slots_; // a power of two in size, at most half full
   char separator_;
   bool keepEmpty_ = true;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +20,26 @@ namespace velloran {
 namespace {
 
 constexpr std::string_view kHeaderMarker = "1TErMQptRGuG";
+// What the platform's streams have always said when a read cannot be satisfied.
+constexpr const char *kReadError = "Stream read error";
 
 // A read position over [pos, end) of the input. Small reads (counts, short fields) go
 // through a buffer; large blocks are read straight into their string; skipped blocks
-// only move the position, so their bytes are never touched.
+// only move the position, so their bytes are never touched. Each read names its field,
+// which the error's detail then gives for the log.
 class Cursor {
 public:
   Cursor(SeekableInput &in, uint64_t start, uint64_t end) : in_(in), pos_(start), end_(end) {}
 
   uint64_t Pos() const { return pos_; }
   bool AtEnd() const { return pos_ >= end_; }
+  /// The field read last (or being read): where an unexpected failure arose.
+  std::string_view Field() const { return field_; }
+  void Enter(std::string_view field) { field_ = field; }
 
   void Read(char *dst, size_t n, std::string_view field) {
-    if (n > end_ - pos_) throw Error(std::string(field) + ": read past end");
+    field_ = field;
+    if (n > end_ - pos_) throw Error(kReadError, std::string(field) + ": read past end");
     if (n > kBuffer / 2) {
       in_.ReadAt(pos_, dst, n);
     } else {
@@ -63,8 +71,8 @@ public:
   // anything is allocated or skipped.
   uint32_t ReadCount(std::string_view field) {
     int32_t n = ReadInt32(field);
-    if (n < 0) throw Error(std::string(field) + ": negative count");
-    if (uint64_t(n) > end_ - pos_) throw Error(std::string(field) + ": count past end");
+    if (n < 0) throw Error(kReadError, std::string(field) + ": negative count");
+    if (uint64_t(n) > end_ - pos_) throw Error(kReadError, std::string(field) + ": count past end");
     return static_cast<uint32_t>(n);
   }
 
@@ -97,32 +105,82 @@ private:
   std::string buf_;
   uint64_t bufStart_ = 0;
   size_t chunk_ = kFirstChunk;
+  std::string_view field_ = "version";
 };
 
-std::string Decompress(const std::string &bytes, std::string_view field) {
+// Runs one step of reading; an Error from it keeps its message and gets `where` before
+// its detail, so that the log says which part of the file failed.
+template <class Step> auto Within(std::string_view where, Step &&step) -> decltype(step()) {
   try {
-    return DecompressString(bytes);
+    return step();
   } catch (const Error &e) {
-    throw Error(std::string(field) + ": corrupt compressed data (" + e.what() + ")");
+    throw Error(e.what(),
+                e.Detail().empty() ? std::string(where) : std::string(where) + ": " + e.Detail());
   }
 }
 
-std::string FailureText(const std::string &cause) {
-  return Utf8ToCp1250("Brak dostępu do pliku lub błędny format:\r") + cause;
+std::string TooMany(const char *what, uint64_t bound) {
+  return std::string("Too many ") + what + " (more than " + std::to_string(bound) + ")";
+}
+
+// Positions in a tree line are not positions in this file: they go as soon as the node
+// is made, so that no failure later on can leave them to be read as blob positions.
+void ClearBlobPositions(TQuorTreeNode &node) {
+  TPt &r = node.Record();
+  if (r.IsSet(25)) r.Set(25, "");
+  if (r.IsSet(26)) r.Set(26, "");
+}
+
+// The tree is built while its block inflates, so the whole text is never held; yet the
+// outcome is that of inflating first and building after: a stream that fails (corrupt,
+// or past the text bound) leaves no tree and reports its own failure, even when a line
+// failed earlier. After a failing line the rest of the stream is inflated only to learn
+// that, and discarded.
+void ReadTree(const std::string &block, TQuorTreeNodes &tree, const ReadLimits &limits) {
+  TreeTextLoader loader(tree);
+  loader.SetLimit(limits.items);
+  loader.SetLineLimit(limits.line);
+  loader.SetNodeMade(ClearBlobPositions);
+  std::exception_ptr lineFailure;
+  uint64_t inflated = 0;
+  size_t fed = 0;
+  auto source = [&](char *buffer, size_t capacity) {
+    size_t n = std::min(capacity, block.size() - fed);
+    std::memcpy(buffer, block.data() + fed, n);
+    fed += n;
+    return n;
+  };
+  auto sink = [&](const char *data, size_t size) {
+    if (size > limits.treeText - inflated)
+      throw Error(TooMany("characters in the item tree", limits.treeText));
+    inflated += size;
+    if (lineFailure) return;
+    try {
+      loader.Feed(std::string_view(data, size));
+    } catch (...) {
+      lineFailure = std::current_exception();
+    }
+  };
+  try {
+    Within("item tree block", [&] { InflateToSink(source, sink, kUnboundedInflate); });
+  } catch (...) {
+    tree.Clear();
+    throw;
+  }
+  Within("item tree text", [&] {
+    if (lineFailure) std::rethrow_exception(lineFailure);
+    loader.Finish();
+  });
 }
 
 // Steps after the version: everything up to the end of the item blob area.
 // Returns false when the password was wrong or not given.
-bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
+bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, const ReadLimits &limits) {
   ProcedureFields &f = out.Fields;
   std::string header = c.ReadBlock("header block");
   if (header.find(kHeaderMarker) != std::string::npos) {
     TProps props('\r');
-    try {
-      props.LoadFromBinary(header);
-    } catch (const Error &e) {
-      throw Error(std::string("header property list: ") + e.what());
-    }
+    Within("header property list", [&] { props.LoadFromBinary(header); });
     f.ProcedureName = props.GetValue("NAZWAPROCEDURY");
     out.DokWTokuBezTerminu = props.GetValue("dokWTokuBezTerminu") == "T";
   } else {
@@ -131,56 +189,20 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
 
   std::string treeBlock = c.ReadBlock("item tree block");
   if (out.Version >= 4) {
-    std::string password = Decompress(c.ReadBlock("password block"), "password block");
+    std::string block = c.ReadBlock("password block");
+    std::string password = Within("password block", [&] {
+      return DecompressString(block, limits.password,
+                              TooMany("characters in the password", limits.password));
+    });
     if (!password.empty()) {
       std::string answer = prompt ? prompt->AskPassword(PasswordCaption(), PasswordLabel()) : "";
       if (answer != password) return false;
     }
   }
 
-  // The tree is built while the block inflates, so the whole text is never held. A
-  // corrupt stream leaves no tree, as if it had been inflated first; a bad line keeps
-  // the nodes made before it.
-  {
-    TreeTextLoader loader(out.Tree);
-    // Tree text compresses so well that a small file could otherwise ask for many
-    // gigabytes of nodes; real procedures stay far below the bound.
-    loader.SetLimit(maxItems);
-    bool badLine = false;
-    size_t fed = 0;
-    auto source = [&](char *buffer, size_t capacity) {
-      size_t n = std::min(capacity, treeBlock.size() - fed);
-      std::memcpy(buffer, treeBlock.data() + fed, n);
-      fed += n;
-      return n;
-    };
-    auto sink = [&](const char *data, size_t size) {
-      try {
-        loader.Feed(std::string_view(data, size));
-      } catch (const Error &) {
-        badLine = true;
-        throw;
-      }
-    };
-    try {
-      InflateToSink(source, sink);
-    } catch (const Error &e) {
-      if (badLine) throw Error(std::string("item tree text: ") + e.what());
-      out.Tree.Clear();
-      throw Error(std::string("item tree block: corrupt compressed data (") + e.what() + ")");
-    }
-    try {
-      loader.Finish();
-    } catch (const Error &e) {
-      throw Error(std::string("item tree text: ") + e.what());
-    }
-  }
+  c.Enter("item tree text");
+  ReadTree(treeBlock, out.Tree, limits);
   std::string().swap(treeBlock);
-  for (TQuorTreeNode *n = out.Tree.FirstRoot(); n; n = n->GetNext()) {
-    TPt &r = n->Record();
-    if (r.IsSet(25)) r.Set(25, "");
-    if (r.IsSet(26)) r.Set(26, "");
-  }
 
   f.NotesText = c.ReadBlock("notes block");
   f.ProcedureType = c.ReadBlock("procedure type block");
@@ -219,8 +241,8 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
   while (!c.AtEnd()) {
     int32_t index = c.ReadInt32("item blob area: item index");
     if (index < 0 || index >= out.Tree.Count())
-      throw Error("item blob area: item index " + std::to_string(index) +
-                  " names no item (Invalid index)");
+      throw Error("Invalid index",
+                  "item blob area: item index " + std::to_string(index) + " names no item");
     TPt &r = out.Tree.NodeAt(index)->Record();
     r.Set(26, std::to_string(c.Pos()));
     c.SkipBlock("item blob area: comment block");
@@ -236,20 +258,28 @@ bool ReadBody(Cursor &c, Procedure &out, PasswordPrompt *prompt, int maxItems) {
 } // namespace
 
 void MemoryInput::ReadAt(uint64_t pos, char *dst, size_t n) {
-  if (pos > bytes_.size() || n > bytes_.size() - pos) throw Error("read past end");
+  if (pos > bytes_.size() || n > bytes_.size() - pos) throw Error(kReadError, "read past end");
   std::memcpy(dst, bytes_.data() + pos, n);
 }
 
 FileInput::FileInput(const std::string &path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw Error(std::strerror(errno));
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd_);
-    fd_ = -1;
-    throw Error(std::strerror(err ? err : EINVAL));
+  // Not blocking on open: a pipe put in the file's place must not hang the program.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int err = fd_ < 0 ? errno : 0;
+  struct stat st {};
+  if (fd_ >= 0) {
+    if (::fstat(fd_, &st) != 0)
+      err = errno;
+    else if (!S_ISREG(st.st_mode))
+      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (err != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
+  if (fd_ < 0)
+    throw Error("Cannot open file \"" + Utf8ToCp1250(path) + "\". " +
+                Utf8ToCp1250(std::strerror(err)));
   size_ = static_cast<uint64_t>(st.st_size);
 }
 
@@ -261,19 +291,27 @@ void FileInput::ReadAt(uint64_t pos, char *dst, size_t n) {
   while (n > 0) {
     ssize_t got = ::pread(fd_, dst, n, static_cast<off_t>(pos));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Error(std::strerror(errno));
-    if (got == 0) throw Error("read past end");
+    if (got < 0) throw Error(kReadError, std::strerror(errno));
+    if (got == 0) throw Error(kReadError, "read past end of file");
     dst += got;
     pos += static_cast<uint64_t>(got);
     n -= static_cast<size_t>(got);
   }
 }
 
+ReadResult ReadFailed(const std::string &cause, std::string detail) {
+  ReadResult result;
+  result.outcome = ReadResult::Failed;
+  result.message = Utf8ToCp1250("Brak dostępu do pliku lub błędny format:\r") + cause;
+  result.detail = std::move(detail);
+  return result;
+}
+
 std::string PasswordCaption() { return Utf8ToCp1250("Podaj hasło do otwarcia tej procedury"); }
 std::string PasswordLabel() { return Utf8ToCp1250("Hasło:"); }
 
 ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, Procedure &out,
-                         PasswordPrompt *prompt, int maxItems) {
+                         PasswordPrompt *prompt, const ReadLimits &limits) {
   ReadResult result;
   out.RangeStart = start;
   out.RangeLength = length;
@@ -287,7 +325,7 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
       return result;
     }
     out.Version = version;
-    if (!ReadBody(c, out, prompt, maxItems)) {
+    if (!ReadBody(c, out, prompt, limits)) {
       // Nothing of a procedure the user may not open is kept or shown.
       out.Tree.Clear();
       out.Fields = ProcedureFields();
@@ -296,11 +334,23 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
       return result;
     }
   } catch (const Error &e) {
-    result.outcome = ReadResult::Failed;
-    result.message = FailureText(e.what());
+    result = ReadFailed(e.what(), e.Detail());
+  } catch (const std::exception &e) {
+    // Memory running out is a failure to read like any other: what was read stays.
+    result = ReadFailed(FailureMessage(e), "while reading " + std::string(c.Field()));
   }
-  if (out.Tree.Count() > 0) AppearancePass(out.Tree, out.DokWTokuBezTerminu);
+  try {
+    if (out.Tree.Count() > 0) AppearancePass(out.Tree, out.DokWTokuBezTerminu);
+  } catch (const std::exception &e) {
+    if (result.Ok()) result = ReadFailed(FailureMessage(e), "appearance pass");
+  }
   return result;
+}
+
+bool NoProcedureFileAt(const std::string &path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return !S_ISREG(st.st_mode);
 }
 
 ReadResult LoadProcedure(const std::string &path, const TPayload *payload, Procedure &out,
@@ -310,33 +360,28 @@ ReadResult LoadProcedure(const std::string &path, const TPayload *payload, Proce
     result.outcome = ReadResult::NoPath;
     return result;
   }
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  if (NoProcedureFileAt(path)) {
     result.outcome = ReadResult::FileMissing;
     result.message = Utf8ToCp1250("Plik: " + path + " nie istnieje");
     return result;
   }
   out.FilePath = path;
-  std::unique_ptr<FileInput> in;
   try {
-    in = std::make_unique<FileInput>(path);
-  } catch (const Error &e) {
-    result.outcome = ReadResult::Failed;
-    result.message = FailureText(e.what());
-    return result;
-  }
-  uint64_t start = 0, length = in->Size();
-  if (payload && payload->HasPayload()) {
-    int64_t s = payload->PayloadStart(), l = payload->PayloadLength();
-    if (s < 0 || uint64_t(s) + uint64_t(l) > in->Size()) {
-      result.outcome = ReadResult::Failed;
-      result.message = FailureText("payload trailer: procedure range outside the file");
-      return result;
+    FileInput in(path);
+    uint64_t start = 0, length = in.Size();
+    if (payload && payload->HasPayload()) {
+      int64_t s = payload->PayloadStart(), l = payload->PayloadLength();
+      if (s < 0 || uint64_t(s) + uint64_t(l) > in.Size())
+        throw Error(kReadError, "payload trailer: procedure range outside the file");
+      start = uint64_t(s);
+      length = uint64_t(l);
     }
-    start = uint64_t(s);
-    length = uint64_t(l);
+    return ReadProcedure(in, start, length, out, prompt);
+  } catch (const Error &e) {
+    return ReadFailed(e.what(), e.Detail());
+  } catch (const std::exception &e) {
+    return ReadFailed(FailureMessage(e), "opening the file");
   }
-  return ReadProcedure(*in, start, length, out, prompt);
 }
 
 } // namespace velloran

@@ -6,6 +6,7 @@
 
 #include "document/procedure.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ struct ReadResult {
   };
   Outcome outcome = Read;
   std::string message; ///< Windows-1250; empty for Read and NoPath
+  /// For Failed: where the failure arose (field, line), for the error log; the user sees
+  /// only the message.
+  std::string detail;
 
   bool Ok() const { return outcome == Read; }
   /// Shown as a plain message box rather than an error dialog.
@@ -80,6 +84,10 @@ struct ReadResult {
   bool IsError() const { return outcome == Failed; }
 };
 
+/// The Failed result for a cause: "Brak dostępu do pliku lub błędny format:" CR cause,
+/// with the detail for the log.
+ReadResult ReadFailed(const std::string &cause, std::string detail);
+
 /// The password prompt's caption and label.
 std::string PasswordCaption();
 std::string PasswordLabel();
@@ -87,17 +95,36 @@ std::string PasswordLabel();
 /// The most items a procedure may have; a larger tree is a format error.
 inline constexpr int kMaxProcedureItems = 1000000;
 
+/// Bounds on what one file may make the reader hold. Compressed blocks inflate up to a
+/// thousandfold, so without them a small file could ask for gigabytes; real procedures
+/// stay far below every one. With these defaults a file of up to 10 MB is read in well
+/// under 600 MiB: a million nodes cost about 420 MiB, the text they hold at most 128 MiB.
+/// Passing a bound is a format error whose message begins "Too many".
+struct ReadLimits {
+  int items = kMaxProcedureItems;                    ///< lines of the item tree
+  std::uint64_t treeText = std::uint64_t{128} << 20; ///< the inflated item tree text, bytes
+  std::size_t line = std::size_t{1} << 20;           ///< one line of the item tree text
+  std::size_t password = 4096;                       ///< the inflated procedure password
+};
+
 /// Reads the procedure at [start, start + length) of `input` into `out`, whose tree the
 /// caller has cleared. Set out.DokWTokuBezTerminu beforehand to the value a plain-name
 /// header should keep. After a failure, what was read stays (see ReadResult) and the
 /// appearance pass has run on the nodes there are. `prompt` may be null: a protected
-/// procedure then counts as a cancelled prompt.
-/// `maxItems` bounds the tree (kMaxProcedureItems unless a caller needs less).
+/// procedure then counts as a cancelled prompt. Every failure, an exhausted memory
+/// included, ends as a Failed result; nothing is thrown.
 ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, Procedure &out,
-                         PasswordPrompt *prompt, int maxItems = kMaxProcedureItems);
+                         PasswordPrompt *prompt, const ReadLimits &limits = {});
+
+/// True when nothing the reader could open as a procedure file is at the path: no entry,
+/// or a folder, device or pipe (a folder is not a file). A path that cannot be examined
+/// (a folder without permission on the way) is not taken for a missing file: opening it
+/// says why it fails.
+bool NoProcedureFileAt(const std::string &path);
 
 /// Opens the file at `path` and reads it: the whole file, or the payload range when
-/// `payload` reports one. Sets out.FilePath and the range.
+/// `payload` reports one. Sets out.FilePath and the range. No file at the path
+/// (NoProcedureFileAt) is the FileMissing outcome.
 ReadResult LoadProcedure(const std::string &path, const TPayload *payload, Procedure &out,
                          PasswordPrompt *prompt);
 

@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kInputChunk = 65536;
 constexpr std::size_t kOutputChunk = 65536;
 
-[[noreturn]] void ThrowCompressionError() { throw Error("Error"); }
+[[noreturn]] void ThrowCompressionError(const char *why = "corrupt compressed data") {
+  throw Error("Error", why);
+}
 
 struct InflateGuard {
   z_stream *stream;
@@ -31,12 +33,12 @@ std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std:
   // zlib is only started once there is input: an empty source never reaches it.
   std::size_t got = source(in.data(), in.size());
   if (got == 0) {
-    if (requireStreamEnd) ThrowCompressionError();
+    if (requireStreamEnd) ThrowCompressionError("no compressed data");
     return 0;
   }
 
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) ThrowCompressionError();
+  if (inflateInit(&zs) != Z_OK) ThrowCompressionError("zlib could not start");
   InflateGuard guard{&zs};
   zs.next_in = reinterpret_cast<Bytef *>(in.data());
   zs.avail_in = static_cast<uInt>(got);
@@ -46,7 +48,7 @@ std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std:
     if (zs.avail_in == 0) {
       got = source(in.data(), in.size());
       if (got == 0) { // input ended early: keep what was decoded, if that is allowed
-        if (requireStreamEnd) ThrowCompressionError();
+        if (requireStreamEnd) ThrowCompressionError("compressed data cut short");
         return total;
       }
       zs.next_in = reinterpret_cast<Bytef *>(in.data());
@@ -59,7 +61,7 @@ std::uint64_t InflateToSink(const ByteSource &source, const ByteSink &sink, std:
     // Z_NEED_DICT is positive but means the stream cannot be decoded; Z_BUF_ERROR cannot
     // occur with input and output room both present, so it is corruption too.
     if (rc != Z_OK && rc != Z_STREAM_END) ThrowCompressionError();
-    if (produced > limit - total) ThrowCompressionError();
+    if (produced > limit - total) ThrowCompressionError("inflated data over the size limit");
     total += produced;
     if (produced > 0) sink(out.data(), produced);
     if (rc == Z_STREAM_END) return total;
@@ -93,7 +95,9 @@ std::uint64_t InflateFile(std::FILE *file, std::uint64_t count, const ByteSink &
   return InflateToSink(source, sink, limit, requireStreamEnd);
 }
 
-std::string DecompressString(std::string_view bytes, std::uint64_t limit) {
+namespace {
+
+std::string Decompress(std::string_view bytes, std::uint64_t limit, const std::string *tooLarge) {
   std::string result;
   if (bytes.empty()) return result;
   std::size_t pos = 0;
@@ -103,9 +107,23 @@ std::string DecompressString(std::string_view bytes, std::uint64_t limit) {
     pos += n;
     return n;
   };
-  InflateToSink(
-      source, [&](const char *data, std::size_t size) { result.append(data, size); }, limit);
+  auto sink = [&](const char *data, std::size_t size) {
+    if (tooLarge && size > limit - result.size()) throw Error(*tooLarge);
+    result.append(data, size);
+  };
+  InflateToSink(source, sink, tooLarge ? kUnboundedInflate : limit);
   return result;
+}
+
+} // namespace
+
+std::string DecompressString(std::string_view bytes, std::uint64_t limit) {
+  return Decompress(bytes, limit, nullptr);
+}
+
+std::string DecompressString(std::string_view bytes, std::uint64_t limit,
+                             const std::string &tooLarge) {
+  return Decompress(bytes, limit, &tooLarge);
 }
 
 void DecompressStream(std::string &stream) {
@@ -119,7 +137,7 @@ std::string CompressString(std::string_view bytes, int level) {
   const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
                            reinterpret_cast<const Bytef *>(bytes.data()),
                            static_cast<uLong>(bytes.size()), level);
-  if (rc != Z_OK) ThrowCompressionError();
+  if (rc != Z_OK) ThrowCompressionError("compression failed");
   out.resize(size);
   return out;
 }

@@ -29,7 +29,7 @@ using ByteSink = std::function<void(const char *data, std::size_t size)>;
 /// Inflates one zlib stream from `source` into `sink`, chunk by chunk, and returns the
 /// number of bytes delivered. Rules shared by every routine here:
 /// - data that is not zlib or is corrupt, or a result over `limit` bytes, throws
-///   Error("Error");
+///   Error("Error") (its detail, for the log, says which);
 /// - decoding stops at the end of the zlib stream; bytes after it are not read further
 ///   and are ignored;
 /// - input that ends before the stream does gives the bytes decoded so far, no error,
@@ -48,6 +48,11 @@ std::uint64_t InflateFile(std::FILE *file, std::uint64_t count, const ByteSink &
 
 /// The inflated bytes of a zlib stream; empty input gives "" without touching zlib.
 std::string DecompressString(std::string_view bytes, std::uint64_t limit = kMaxInflatedSize);
+/// As DecompressString, but a result over `limit` bytes throws Error(tooLarge) rather than
+/// the compression error, so that a block with a bound of its own says which bound it
+/// passed; inflating stops there.
+std::string DecompressString(std::string_view bytes, std::uint64_t limit,
+                             const std::string &tooLarge);
 /// Replaces the contents of a memory stream (held as bytes) by their inflated form; an
 /// empty stream stays empty.
 void DecompressStream(std::string &stream);

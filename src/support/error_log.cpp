@@ -50,16 +50,20 @@ std::string ErrorLogFileName(double now) {
   return ErrorLogBase() + DateTimeToText("M", "y", now) + ".log";
 }
 
-void AppendToErrorLog(std::string_view message) {
+void AppendToErrorLog(std::string_view message, std::string_view detail) {
   if (message.empty()) return;
   const std::string logName = ErrorLogFileName(NowDateTime());
   if (message.size() > kLongMessage) {
     std::string own = logName;
     own.insert(own.size() - 4, NewUniqueName());
-    StringToFile(message, own);
+    StringToFile(detail.empty() ? std::string(message)
+                                : std::string(message) + "\r\n" + std::string(detail),
+                 own);
     return;
   }
-  const std::string line = NowText() + "  " + std::string(message) + "\r\n";
+  const std::string now = NowText();
+  std::string line = now + "  " + std::string(message) + "\r\n";
+  if (!detail.empty()) line += now + "  " + std::string(detail) + "\r\n";
   // One write on an O_APPEND descriptor keeps lines whole even with two writers.
   const int fd = ::open(logName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;

@@ -18,7 +18,8 @@ std::string ErrorLogFileName(double now);
 
 /// Appends one line to this month's log; failures are swallowed. A message over 1024
 /// characters goes alone into a file of its own, named like the log with a unique name
-/// before ".log"; a failure to write that file is thrown to the caller.
-void AppendToErrorLog(std::string_view message);
+/// before ".log"; a failure to write that file is thrown to the caller. A detail (where
+/// the failure arose) follows the message as a second line in the same form.
+void AppendToErrorLog(std::string_view message, std::string_view detail = {});
 
 } // namespace velloran

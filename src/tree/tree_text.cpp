@@ -45,9 +45,11 @@ void TreeTextLoader::Feed(std::string_view piece) {
     while (!piece.empty()) {
       size_t brk = FindBreak(piece);
       if (brk == std::string_view::npos) {
+        CheckLineLength(partial_.size() + piece.size());
         partial_.append(piece);
         return;
       }
+      CheckLineLength(partial_.size() + brk);
       if (partial_.empty()) {
         Line(piece.substr(0, brk));
       } else {
@@ -82,6 +84,15 @@ void TreeTextLoader::Finish() {
   Close(false);
 }
 
+void TreeTextLoader::Fail(const std::string &message) const {
+  throw Error(message, "line " + std::to_string(items_.Count() + 1));
+}
+
+void TreeTextLoader::CheckLineLength(size_t length) const {
+  if (length > lineLimit_)
+    Fail("Too many characters in a line (more than " + std::to_string(lineLimit_) + ")");
+}
+
 void TreeTextLoader::Line(std::string_view line) {
   size_t level = line.find_first_not_of("\t ");
   if (level == std::string_view::npos) level = line.size();
@@ -96,13 +107,12 @@ void TreeTextLoader::Line(std::string_view line) {
     item = item.substr(bar + 1);
   }
   if (limit_ >= 0 && items_.Count() >= limit_)
-    throw Error("Too many items (more than " + std::to_string(limit_) + ")");
+    Fail("Too many items (more than " + std::to_string(limit_) + ")");
   TQuorTreeNode *parent = nullptr;
   if (current_) {
     size_t depth = static_cast<size_t>(current_->Depth());
     if (level > depth + 1)
-      throw Error("Invalid level (" + std::to_string(level) + ") for item \"" + std::string(item) +
-                  "\"");
+      Fail("Invalid level (" + std::to_string(level) + ") for item \"" + std::string(item) + "\"");
     if (level == depth + 1) {
       parent = current_;
     } else {
@@ -116,6 +126,7 @@ void TreeTextLoader::Line(std::string_view line) {
   current_ = items_.AddChild(parent, std::string(item));
   current_->FromCommaText(record);
   if (!link.empty()) current_->SetLinkText(std::string(link));
+  if (made_) made_(*current_);
 }
 
 void LoadTreeText(TQuorTreeNodes &items, std::string_view text) {

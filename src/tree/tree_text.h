@@ -5,6 +5,7 @@
 
 #include "tree/node_tree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ std::string SaveTreeText(const TQuorTreeNodes &items);
 /// LoadTreeText fed in pieces, so that a tree block can be built while it is inflated
 /// without holding the whole text. Construction clears the nodes and opens an update
 /// bracket; Finish (or destruction, or a failing Feed) closes it and asks for a repaint.
+/// A failure carries the 1-based number of the line that failed as its detail.
 class TreeTextLoader {
 public:
   explicit TreeTextLoader(TQuorTreeNodes &items);
@@ -28,16 +30,24 @@ public:
   TreeTextLoader(const TreeTextLoader &) = delete;
   TreeTextLoader &operator=(const TreeTextLoader &) = delete;
 
-  /// The next piece of the text; throws the level error as LoadTreeText does.
+  /// The next piece of the text; throws the level error as LoadTreeText does. After a
+  /// failure further pieces are ignored.
   void Feed(std::string_view piece);
   /// Ends the text: the last line without a break still counts.
   void Finish();
   /// Fails with Error("Too many items (more than N)") once the text holds more than
   /// `items` lines. No limit unless set.
   void SetLimit(int items) { limit_ = items; }
+  /// Fails with Error("Too many characters in a line (more than N)") once one line holds
+  /// more than `bytes` bytes, before they are all held. No limit unless set.
+  void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
+  /// Called for every node as soon as its record and link text are filled.
+  void SetNodeMade(std::function<void(TQuorTreeNode &)> made) { made_ = std::move(made); }
 
 private:
   void Line(std::string_view line);
+  void CheckLineLength(size_t length) const;
+  [[noreturn]] void Fail(const std::string &message) const;
   void Close(bool failed);
 
   TQuorTreeNodes &items_;
@@ -47,6 +57,8 @@ private:
   bool ended_ = false;  // a NUL was met: the rest of the text is ignored
   bool open_ = true;    // the update bracket is still open
   int limit_ = -1;      // most lines accepted; -1 for no limit
+  size_t lineLimit_ = std::string::npos;
+  std::function<void(TQuorTreeNode &)> made_;
 };
 
 } // namespace velloran

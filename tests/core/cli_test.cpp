@@ -43,6 +43,21 @@ protected:
         << std::string("\x08\0\0\0\xff\xff\xff\x7f", 8);
     odd.version = 9;
     fixture::WriteIepFile(odd, (dir / "v9.iep").string());
+    // Reading failures the user must see in the system's own words.
+    fixture::Description jump = fixture::SampleProcedure();
+    jump.rawTreeText = "A\r\n\t\tB\r\n";
+    fixture::WriteIepFile(jump, (dir / "jump.iep").string());
+    jump.rawTreeText.reset();
+    jump.treeBlock = fixture::WithBadChecksum(fixture::Zlib("A\r\n\t\tB\r\n"));
+    fixture::WriteIepFile(jump, (dir / "jump-checksum.iep").string());
+    fixture::Description cut = fixture::SampleProcedure();
+    cut.headerProps.reset();
+    cut.plainName = fixture::PropsBinary({{"1TErMQptRGuG", "T"}, {"NAZWAPROCEDURY", "x"}});
+    cut.plainName.pop_back();
+    fixture::WriteIepFile(cut, (dir / "cut-header.iep").string());
+    // A million nodes cost about 420 MiB: more than the address space the test allows.
+    fixture::WriteIepFile(fixture::ManyLinesTree(1000000, 0), (dir / "million.iep").string());
+    std::filesystem::create_directories(dir / "folder.iep");
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
 
@@ -50,7 +65,10 @@ protected:
 
   static CliRun Exec(const std::string &args) {
     std::string errFile = (dir / "stderr.txt").string();
-    std::string cmd = std::string(VELLORAN_CLI) + " " + args + " 2>" + errFile + " </dev/null";
+    // The out-of-memory case runs in an address space too small for a million nodes.
+    std::string limit = args.find("million.iep") != std::string::npos ? "ulimit -v 393216; " : "";
+    std::string cmd =
+        limit + std::string(VELLORAN_CLI) + " " + args + " 2>" + errFile + " </dev/null";
     CliRun r;
     FILE *p = popen(cmd.c_str(), "r");
     char buf[65536];
@@ -126,6 +144,10 @@ TEST_P(CliFails, ExitStatusAndMessage) {
   if (size_t at = expected.find("DIR/"); at != std::string::npos)
     expected.replace(at, 3, dir.string());
   EXPECT_EQ(r.err.substr(0, expected.size()), expected) << r.err;
+  // A reading failure says exactly the heading and the message, nothing after.
+  if (expected.rfind("Brak", 0) == 0) {
+    EXPECT_EQ(r.err, expected);
+  }
   EXPECT_EQ(r.out, "");
 }
 
@@ -140,8 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"PasswordWithoutValue", "info DIR/sample.iep --password", 2,
                  "velloran-cli info: option --password needs a value"},
         FailCase{"MissingFile", "info DIR/brak.iep", 1, "Plik: DIR/brak.iep nie istnieje\n"},
+        FailCase{"Folder", "info DIR/folder.iep", 1, "Plik: DIR/folder.iep nie istnieje\n"},
         FailCase{"BadFile", "tree DIR/bad.iep", 1,
-                 "Brak dostępu do pliku lub błędny format:\nheader block: count past end\n"},
+                 "Brak dostępu do pliku lub błędny format:\nStream read error\n"},
+        FailCase{"LevelJump", "info DIR/jump.iep", 1,
+                 "Brak dostępu do pliku lub błędny format:\nInvalid level (2) for item \"B\"\n"},
+        FailCase{"LevelJumpInStreamWithBadChecksum", "info DIR/jump-checksum.iep", 1,
+                 "Brak dostępu do pliku lub błędny format:\nError\n"},
+        FailCase{"HeaderListCutShort", "info DIR/cut-header.iep", 1,
+                 "Brak dostępu do pliku lub błędny format:\nStream read error\n"},
+        FailCase{"OutOfMemory", "info DIR/million.iep", 1,
+                 "Brak dostępu do pliku lub błędny format:\nOut of memory\n"},
         FailCase{"UnsupportedVersion", "info DIR/v9.iep", 1,
                  "Nie obsługuję tej wersji pliku .iep (9)\n"},
         FailCase{"WrongPassword", "tree --password zle DIR/protected.iep", 1,

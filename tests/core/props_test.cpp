@@ -199,6 +199,14 @@ TEST_P(TPropsCompact, FillsHolesFromTheEnd) {
   p.SetKeepEmpty(false);
   EXPECT_FALSE(p.KeepEmpty());
   EXPECT_EQ(PairsOf(p), GetParam().after);
+  // Lookups follow the pairs to their new places; dropped names are gone.
+  for (const auto &[n, v] : GetParam().before)
+    EXPECT_EQ(p.GetValue(n), v) << n;
+  for (int i = 0; i < p.Count(); ++i)
+    EXPECT_EQ(p.IndexOf(p.NameAt(i)), i);
+  p.Clear();
+  for (const auto &[n, v] : GetParam().before)
+    EXPECT_EQ(p.IndexOf(n), -1) << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(

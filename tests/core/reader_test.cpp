@@ -7,8 +7,12 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace velloran {
 namespace {
@@ -184,14 +188,6 @@ TEST(Reader, HeaderFormsAndTheFlag) {
     EXPECT_EQ(q.Fields.ProcedureName, "Zwykla nazwa");
     EXPECT_EQ(q.DokWTokuBezTerminu, before) << "a plain name keeps the flag";
   }
-  // A marked header whose list is cut short is a format error naming the list.
-  std::string marked = fixture::PropsBinary({{"1TErMQptRGuG", "T"}, {"NAZWAPROCEDURY", "x"}});
-  marked.resize(marked.size() - 1);
-  d.plainName = marked;
-  Procedure bad;
-  ReadResult r = Read(fixture::IepBytes(d), bad);
-  EXPECT_EQ(r.outcome, ReadResult::Failed);
-  EXPECT_EQ(r.message, Failure("header property list: Stream read error"));
 }
 
 // Replaces the int32 at `pos` of the bytes.
@@ -208,7 +204,8 @@ TEST(Reader, BlobAreaFailuresKeepEarlierEntries) {
   Procedure p;
   ReadResult r = Read(fixture::IepBytes(d, layout), p);
   EXPECT_EQ(r.outcome, ReadResult::Failed);
-  EXPECT_EQ(r.message, Failure("item blob area: item index 7 names no item (Invalid index)"));
+  EXPECT_EQ(r.message, Failure("Invalid index"));
+  EXPECT_EQ(r.detail, "item blob area: item index 7 names no item");
   EXPECT_EQ(p.Tree.NodeAt(0)->Record().Get(26), std::to_string(layout.commentPos[0].second));
   EXPECT_EQ(p.Tree.NodeAt(1)->Record().Get(26), "");
   EXPECT_EQ(p.Fields.CancellationReason, "why");
@@ -228,8 +225,10 @@ TEST(Reader, RepeatedEntryWinsAndEmptyDocumentStillRecorded) {
 struct CorruptCase {
   const char *name;
   std::function<std::string()> bytes;
-  std::string cause;
+  std::string cause;  // exactly what the user reads after the heading
+  std::string detail; // where it arose, for the log
   int nodesLeft;
+  ReadLimits limits = {};
 };
 
 // Test names in ctest read as the case names.
@@ -237,12 +236,15 @@ void PrintTo(const CorruptCase &c, std::ostream *os) { *os << c.name; }
 
 class ReaderCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
-TEST_P(ReaderCorrupt, ReportsTheFieldThatFailed) {
+TEST_P(ReaderCorrupt, ShowsThePartsMessageAndLogsTheField) {
+  const std::string bytes = GetParam().bytes();
+  MemoryInput in(bytes);
   Procedure p;
-  ReadResult r = Read(GetParam().bytes(), p);
+  ReadResult r = ReadProcedure(in, 0, bytes.size(), p, nullptr, GetParam().limits);
   EXPECT_EQ(r.outcome, ReadResult::Failed);
   EXPECT_TRUE(r.IsError());
   EXPECT_EQ(r.message, Failure(GetParam().cause));
+  EXPECT_EQ(r.detail, GetParam().detail);
   EXPECT_EQ(p.Tree.Count(), GetParam().nodesLeft);
 }
 
@@ -250,51 +252,98 @@ std::string SmallBytes() { return fixture::IepBytes(Small(8)); }
 // Offset of the header block's count.
 constexpr size_t kHeaderCount = 4;
 
+std::string WithTree(const std::string &text) {
+  Description d = Small(8);
+  d.rawTreeText = text;
+  d.items.clear();
+  return fixture::IepBytes(d);
+}
+
+std::string WithTreeBlock(std::string block) {
+  Description d = Small(8);
+  d.treeBlock = std::move(block);
+  return fixture::IepBytes(d);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderCorrupt,
-    ::testing::Values(CorruptCase{"Empty", [] { return std::string(); }, "version: read past end",
-                                  0},
-                      CorruptCase{"NegativeHeaderCount",
-                                  [] {
-                                    std::string b = SmallBytes();
-                                    Poke(b, kHeaderCount, -4);
-                                    return b;
-                                  },
-                                  "header block: negative count", 0},
-                      CorruptCase{"HeaderCountPastEnd",
-                                  [] {
-                                    std::string b = SmallBytes();
-                                    Poke(b, kHeaderCount, 0x7fffffff);
-                                    return b;
-                                  },
-                                  "header block: count past end", 0},
-                      CorruptCase{"CorruptTreeStream",
-                                  [] {
-                                    Description d = Small(8);
-                                    std::string b = fixture::IepBytes(d);
-                                    std::string tree = fixture::Zlib(fixture::TreeText(d.items));
-                                    size_t at = b.find(tree);
-                                    b[at + 5] ^= 0x55;
-                                    b[at + 6] ^= 0x55;
-                                    return b;
-                                  },
-                                  "item tree block: corrupt compressed data (Error)", 0},
-                      CorruptCase{"LevelJump",
-                                  [] {
-                                    Description d = Small(8);
-                                    d.rawTreeText = "A\r\n\t\tB\r\n";
-                                    d.items.clear();
-                                    return fixture::IepBytes(d);
-                                  },
-                                  "item tree text: Invalid level (2) for item \"B\"", 1},
-                      CorruptCase{"BlobAreaEndsInsideIndex", [] { return SmallBytes() + "ab"; },
-                                  "item blob area: item index: read past end", 3},
-                      CorruptCase{"DocumentCountPastEnd",
-                                  [] {
-                                    std::string b = SmallBytes();
-                                    return b.substr(0, b.size() - 1);
-                                  },
-                                  "item blob area: document block: count past end", 3}),
+    ::testing::Values(
+        CorruptCase{"Empty", [] { return std::string(); }, "Stream read error",
+                    "version: read past end", 0},
+        CorruptCase{"NegativeHeaderCount",
+                    [] {
+                      std::string b = SmallBytes();
+                      Poke(b, kHeaderCount, -4);
+                      return b;
+                    },
+                    "Stream read error", "header block: negative count", 0},
+        CorruptCase{"HeaderCountPastEnd",
+                    [] {
+                      std::string b = SmallBytes();
+                      Poke(b, kHeaderCount, 0x7fffffff);
+                      return b;
+                    },
+                    "Stream read error", "header block: count past end", 0},
+        CorruptCase{"HeaderListCutShort",
+                    [] {
+                      Description d = Small(8);
+                      std::string marked =
+                          fixture::PropsBinary({{"1TErMQptRGuG", "T"}, {"NAZWAPROCEDURY", "x"}});
+                      marked.resize(marked.size() - 1);
+                      d.headerProps.reset();
+                      d.plainName = marked;
+                      return fixture::IepBytes(d);
+                    },
+                    "Stream read error", "header property list", 0},
+        CorruptCase{"CorruptTreeStream",
+                    [] {
+                      Description d = Small(8);
+                      std::string b = fixture::IepBytes(d);
+                      std::string tree = fixture::Zlib(fixture::TreeText(d.items));
+                      size_t at = b.find(tree);
+                      b[at + 5] ^= 0x55;
+                      b[at + 6] ^= 0x55;
+                      return b;
+                    },
+                    "Error", "item tree block: corrupt compressed data", 0},
+        CorruptCase{"LevelJump", [] { return WithTree("A\r\n\t\tB\r\n"); },
+                    "Invalid level (2) for item \"B\"", "item tree text: line 2", 1},
+        // The stream is inflated to its end before a line's failure counts: a bad
+        // checksum found after the level jump is what the user hears of, and no tree stays.
+        CorruptCase{"LevelJumpInStreamWithBadChecksum",
+                    [] {
+                      return WithTreeBlock(
+                          fixture::WithBadChecksum(fixture::Zlib("A\r\n\t\tB\r\nC\r\n")));
+                    },
+                    "Error", "item tree block: corrupt compressed data", 0},
+        CorruptCase{
+            "LongLine",
+            [] {
+              return WithTreeBlock(fixture::ZlibRepeated("A\r\n", "x", (1 << 20) + 1, "\r\nC\r\n"));
+            },
+            "Too many characters in a line (more than 1048576)", "item tree text: line 2", 1},
+        CorruptCase{"TreeTextPastItsBound",
+                    [] { return WithTreeBlock(fixture::ZlibRepeated("", "x\r\n", 400, "")); },
+                    "Too many characters in the item tree (more than 1000)", "item tree block", 0,
+                    ReadLimits{.treeText = 1000}},
+        CorruptCase{"PasswordPastItsBound",
+                    [] { return fixture::IepBytes(fixture::LongPassword(4097)); },
+                    "Too many characters in the password (more than 4096)", "password block", 0},
+        CorruptCase{"CorruptPassword",
+                    [] {
+                      Description d = Small(8);
+                      d.passwordBlock = "not zlib";
+                      return fixture::IepBytes(d);
+                    },
+                    "Error", "password block: corrupt compressed data", 0},
+        CorruptCase{"BlobAreaEndsInsideIndex", [] { return SmallBytes() + "ab"; },
+                    "Stream read error", "item blob area: item index: read past end", 3},
+        CorruptCase{"DocumentCountPastEnd",
+                    [] {
+                      std::string b = SmallBytes();
+                      return b.substr(0, b.size() - 1);
+                    },
+                    "Stream read error", "item blob area: document block: count past end", 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A few kilobytes of compressed empty lines would make millions of nodes: the tree has a
@@ -305,10 +354,52 @@ TEST(Reader, TreeOfTooManyItemsIsAFormatError) {
   std::string bytes = fixture::IepBytes(d);
   MemoryInput in(bytes);
   Procedure p;
-  ReadResult r = ReadProcedure(in, 0, bytes.size(), p, nullptr, 1000);
-  EXPECT_EQ(r.message, Failure("item tree text: Too many items (more than 1000)"));
+  ReadResult r = ReadProcedure(in, 0, bytes.size(), p, nullptr, ReadLimits{.items = 1000});
+  EXPECT_EQ(r.message, Failure("Too many items (more than 1000)"));
+  EXPECT_EQ(r.detail, "item tree text: line 1001");
   EXPECT_EQ(p.Tree.Count(), 1000);
   EXPECT_GE(kMaxProcedureItems, 1000000);
+}
+
+// Elements 25 and 26 of a tree line are not positions in this file. Whatever ends the
+// read, no node keeps them, or a click would show the file's header bytes as a comment.
+TEST(Reader, PositionsFromTheTreeTextNeverSurvive) {
+  Description d = Small(8);
+  d.items.push_back(MakeItem(3, "Sprawa", "jump"));
+  Procedure p;
+  ReadResult r = Read(fixture::IepBytes(d), p);
+  ASSERT_EQ(r.message, Failure("Invalid level (3) for item \"jump\""));
+  ASSERT_EQ(p.Tree.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(p.Tree.NodeAt(i)->Record().Get(25), "") << i;
+    EXPECT_EQ(p.Tree.NodeAt(i)->Record().Get(26), "") << i;
+  }
+}
+
+// An input that fails in any way (memory running out included) ends in the failure path
+// with the platform's message; nothing escapes the reader.
+TEST(Reader, RunningOutOfMemoryIsAReadFailure) {
+  struct Failing : SeekableInput {
+    std::string bytes;
+    std::function<void()> raise;
+    uint64_t Size() const override { return bytes.size(); }
+    void ReadAt(uint64_t pos, char *dst, size_t n) override {
+      if (pos > 0) raise();
+      std::memcpy(dst, bytes.data() + pos, n);
+    }
+  };
+  for (auto raise : std::vector<std::function<void()>>{
+           [] { throw std::bad_alloc(); },
+           [] { throw std::length_error("basic_string::_M_create"); }}) {
+    Failing in;
+    in.bytes = fixture::IepBytes(fixture::SampleProcedure());
+    in.raise = raise;
+    Procedure p;
+    ReadResult r;
+    ASSERT_NO_THROW(r = ReadProcedure(in, 0, in.bytes.size(), p, nullptr));
+    EXPECT_EQ(r.outcome, ReadResult::Failed);
+    EXPECT_EQ(r.message, Failure("Out of memory"));
+  }
 }
 
 // Every prefix of a file fails cleanly (or, cut exactly after an entry, reads).
@@ -345,7 +436,8 @@ TEST(Reader, FilesPayloadsAndMissingFiles) {
   TPayload outside(bad);
   Procedure q;
   ReadResult r = LoadProcedure(bad, &outside, q, nullptr);
-  EXPECT_EQ(r.message, Failure("payload trailer: procedure range outside the file"));
+  EXPECT_EQ(r.message, Failure("Stream read error"));
+  EXPECT_EQ(r.detail, "payload trailer: procedure range outside the file");
 
   std::string missing = (dir / "brak.iep").string();
   Procedure m;
@@ -353,8 +445,10 @@ TEST(Reader, FilesPayloadsAndMissingFiles) {
   EXPECT_EQ(r.outcome, ReadResult::FileMissing);
   EXPECT_EQ(r.message, "Plik: " + missing + " nie istnieje");
   EXPECT_EQ(LoadProcedure("", nullptr, m, nullptr).outcome, ReadResult::NoPath);
+  // A folder is not a file.
   r = LoadProcedure(dir.string(), nullptr, m, nullptr);
-  EXPECT_EQ(r.outcome, ReadResult::Failed);
+  EXPECT_EQ(r.outcome, ReadResult::FileMissing);
+  EXPECT_EQ(r.message, "Plik: " + dir.string() + " nie istnieje");
   std::filesystem::remove_all(dir);
 }
 

@@ -85,6 +85,14 @@ TEST(Compress, ResultOverTheCapIsTheCompressionError) {
   EXPECT_EQ(DecompressString(packed, text.size()), text);
   ExpectCompressionError(packed, text.size() - 1);
   EXPECT_EQ(kMaxInflatedSize, std::uint64_t{1} << 30);
+  // A block with a bound of its own says which bound it passed.
+  EXPECT_EQ(DecompressString(packed, text.size(), "too long"), text);
+  try {
+    DecompressString(packed, text.size() - 1, "too long");
+    ADD_FAILURE() << "no error";
+  } catch (const Error &e) {
+    EXPECT_STREQ(e.what(), "too long");
+  }
 }
 
 TEST(Compress, InflateStreamReadsOnlyItsRangeAndChunks) {

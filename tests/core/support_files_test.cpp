@@ -590,6 +590,14 @@ TEST(ErrorLog, LinesAndLongMessages) {
   }
   EXPECT_EQ(FileToString(log), content);
 
+  // A detail follows its message as a second line of the same form.
+  AppendToErrorLog("Brak\rInvalid index", "item blob area: item index 7 names no item");
+  const std::string added = FileToString(log).substr(content.size());
+  ASSERT_EQ(added.size(), 2 * (19 + 2 + 2) + 18 + 42) << added;
+  EXPECT_EQ(added.substr(19, 22), "  Brak\rInvalid index\r\n");
+  EXPECT_EQ(added.substr(0, 19), added.substr(41, 19));
+  EXPECT_EQ(added.substr(60), "  item blob area: item index 7 names no item\r\n");
+
   // A long message that cannot be written reaches the caller; a line is just lost.
   SetErrorLogBase(tmp.str() + "missing/velloran");
   EXPECT_NO_THROW(AppendToErrorLog("lost"));

@@ -103,6 +103,35 @@ TEST(TreeText, FailureKeepsNodesMadeBeforeAndNotifiesOnce) {
   EXPECT_EQ(obs.repaints, 1);
 }
 
+// A line past the bound fails as soon as it is known to be too long, whether it comes
+// whole or in pieces, and before its break arrives; the detail names the line.
+TEST(TreeText, LineLimitStopsALineBeforeItIsHeld) {
+  for (size_t piece : {size_t{1}, size_t{3}, size_t{100}}) {
+    TQuorTreeNodes items;
+    TreeTextLoader loader(items);
+    loader.SetLineLimit(4);
+    const std::string text = "abcd\r\nefghij";
+    std::string error, detail;
+    size_t fedWhenFailed = 0;
+    for (size_t at = 0; at < text.size() && error.empty(); at += piece) {
+      try {
+        loader.Feed(std::string_view(text).substr(at, piece));
+      } catch (const Error &e) {
+        error = e.what();
+        detail = e.Detail();
+        fedWhenFailed = std::min(text.size(), at + piece);
+      }
+    }
+    EXPECT_EQ(error, "Too many characters in a line (more than 4)") << piece;
+    EXPECT_EQ(detail, "line 2") << piece;
+    if (piece == 1) {
+      EXPECT_EQ(fedWhenFailed, 11u) << "the fifth character of the line";
+    }
+    EXPECT_EQ(Dump(items), "0|||abcd;") << piece;
+    EXPECT_EQ(items.UpdateDepth(), 0);
+  }
+}
+
 TEST(TreeText, SaveWritesTabsLinkRecordAndCrLf) {
   TQuorTreeNodes items;
   EXPECT_EQ(SaveTreeText(items), "");

@@ -82,6 +82,9 @@ private slots:
   void doubleClickOpensTheDocument();
   void hostileItemTextStaysInTheTempFolder();
   void diagramPageCommandsActOnTheSelectedElement();
+  void positionsOfAFailedTreeAreNoBlobs();
+  void openForgetsThePreviousProcedure_data();
+  void openForgetsThePreviousProcedure();
 
 private:
   TQuorTreeNode *Node(const char *utf8Text) const;
@@ -421,6 +424,79 @@ void CommentsDocumentsTest::diagramPageCommandsActOnTheSelectedElement() {
   QTest::qWait(50);
   QCOMPARE(opener_->opened.size(), size_t(1));
   QCOMPARE(watcher.seen.size(), 1);
+}
+
+// A tree line may carry numbers in elements 25 and 26; they are no positions in this
+// file, also when the tree text fails later on (here they point at the file's header).
+void CommentsDocumentsTest::positionsOfAFailedTreeAreNoBlobs() {
+  fx::Description d;
+  d.Named("Przerwane drzewo");
+  d.items.push_back(fx::Item().Kind("Sprawa").Set(25, "4").Set(26, "4"));
+  d.items.back().text = "Pierwszy";
+  d.items.push_back(fx::Item().Kind("Sprawa"));
+  d.items.back().depth = 2;
+  const QString path =
+      testing_support::WriteProcedure(dir_.filePath(QStringLiteral("jump.iep")), d);
+  ModalWatcher watcher;
+  window_->OpenProcedureFile(path);
+  QCOMPARE(watcher.seen.size(), 1);
+  QCOMPARE(watcher.seen[0].caption, QString::fromUtf8("Błąd"));
+  QCOMPARE(window_->OpenProcedure().Tree.Count(), 1);
+
+  Click("Pierwszy");
+  QCOMPARE(window_->findChild<QTextEdit *>(QStringLiteral("REdit"))->toPlainText(), QString());
+  QCOMPARE(window_->findChild<QGroupBox *>(QStringLiteral("GB"))->title(), QString());
+  window_->TBOtworzDokClick();
+  QTRY_COMPARE(watcher.seen.size(), 2);
+  QCOMPARE(watcher.seen[1].text, QString::fromUtf8("Składnik nie posiada przypisanego dokumentu"));
+  QVERIFY(opener_->opened.empty());
+}
+
+void CommentsDocumentsTest::openForgetsThePreviousProcedure_data() {
+  QTest::addColumn<int>("page");
+  QTest::newRow("Drzewo") << 0;
+  QTest::newRow("Diagram") << 1;
+}
+
+// After Open nothing of the previous procedure stays: not its comment in the pane, not
+// its diagram, and no current item whose positions would be read from the new file.
+void CommentsDocumentsTest::openForgetsThePreviousProcedure() {
+  QFETCH(int, page);
+  ModalWatcher watcher;
+  auto *pane = window_->findChild<QTextEdit *>(QStringLiteral("REdit"));
+  auto *box = window_->findChild<QGroupBox *>(QStringLiteral("GB"));
+  Click("Bogaty");
+  QVERIFY(!pane->toPlainText().isEmpty());
+  auto *pages = window_->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+  pages->setCurrentIndex(page);
+  DiagramView *diagram = window_->Diagram();
+  if (page == 1) {
+    QTRY_VERIFY(diagram->isVisible());
+    QTest::mouseClick(diagram->surface(), Qt::LeftButton, Qt::NoModifier,
+                      diagram->elementRect(4).center());
+    QCOMPARE(diagram->selectedIndex(), 4); // "Umowa", which has a document
+  }
+  QVERIFY(window_->Current().has_value());
+
+  fx::Description other;
+  other.Named("Inna");
+  other.items.push_back(
+      fx::Item().Kind("Sprawa").Set(27, "-1").Set(28, "-1").Set(29, "-1").Set(30, "27"));
+  other.items.back().text = "Jedyny";
+  other.items.back().document = "inny dokument";
+  window_->OpenProcedureFile(
+      testing_support::WriteProcedure(dir_.filePath(QStringLiteral("other.iep")), other));
+  QVERIFY(watcher.seen.isEmpty());
+  QCOMPARE(pane->toPlainText(), QString());
+  QCOMPARE(box->title(), QString());
+  QVERIFY(!window_->Current().has_value());
+  // The diagram on screen is the new procedure's; the one off screen is empty until shown.
+  QCOMPARE(diagram->diagram().Count(), page == 1 ? 1 : 0);
+  QCOMPARE(diagram->selectedIndex(), -1);
+  window_->TBOtworzDokClick();
+  QTest::qWait(50);
+  QVERIFY(watcher.seen.isEmpty());
+  QVERIFY(opener_->opened.empty());
 }
 
 QTEST_MAIN(CommentsDocumentsTest)

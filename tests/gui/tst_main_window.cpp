@@ -147,6 +147,7 @@ void MainWindowTest::startupFile_data() {
   QTest::newRow("first of two arguments") << QStringList{samplePath_, missing} << true;
   QTest::newRow("second argument ignored") << QStringList{missing, samplePath_} << false;
   QTest::newRow("missing file, silently") << QStringList{missing} << false;
+  QTest::newRow("folder, silently") << QStringList{dir_.path()} << false;
 }
 
 void MainWindowTest::startupFile() {
@@ -337,15 +338,17 @@ void MainWindowTest::readErrorIsReportedAndLogged() {
   // The dialog shows the CR of the message as a line break.
   QString text = watcher.seen[0].text;
   text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-  QVERIFY2(text.startsWith(QString::fromUtf8("Brak dostępu do pliku lub błędny format:\r")),
-           qPrintable(text));
+  // The user reads the system's own message; which field failed is for the log alone.
+  QCOMPARE(text, QString::fromUtf8("Brak dostępu do pliku lub błędny format:\rStream read error"));
   QCOMPARE(w->StatusText(), QString());
   QVERIFY(!QGuiApplication::overrideCursor());
   // What was read before the failure stays.
   QVERIFY(w->OpenProcedure().Tree.Count() > 0);
   QFile log(QString::fromStdString(ErrorLogFileName(NowDateTime())));
   QVERIFY(log.open(QIODevice::ReadOnly));
-  QVERIFY(log.readAll().contains("Brak dost"));
+  const QByteArray logged = log.readAll();
+  QVERIFY(logged.contains("Brak dost"));
+  QVERIFY(logged.contains("  item blob area: document block: read past end\r\n"));
 }
 
 void MainWindowTest::tempFolder() {

@@ -1,12 +1,16 @@
 // Window messages from sibling programs, sent with the real dbus-send client on a
 // private session bus: 15 minimizes or restores, 13 closes or terminates, by the low
-// byte of lparam; every other message changes nothing.
+// byte of lparam; every other message changes nothing. The close message also ends the
+// real viewer while a start-up dialog holds it, before its event loop has run.
 #include "app/main_window.h"
 #include "app/window_messages.h"
+#include "iep_writer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velloran;
@@ -33,6 +37,8 @@ private slots:
   void registryKeepsTheOrder();
   void messages_data();
   void messages();
+  void closeDuringStartupDialog_data();
+  void closeDuringStartupDialog();
 };
 
 void WindowMessagesTest::initTestCase() {
@@ -56,38 +62,44 @@ void WindowMessagesTest::messages_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<qint64>("lparam");
   QTest::addColumn<bool>("startMinimized");
+  QTest::addColumn<bool>("startMaximized");
   QTest::addColumn<QString>("expected"); // minimized, restored, closed, terminated, nothing
   const QString close = WindowMessageName(kCloseMessage);
   const QString minimize = WindowMessageName(kMinimizeMessage);
   QTest::newRow("15 lparam 1 minimizes")
-      << minimize << qint64(1) << false << QStringLiteral("minimized");
+      << minimize << qint64(1) << false << false << QStringLiteral("minimized");
   QTest::newRow("15 lparam 257 minimizes")
-      << minimize << qint64(257) << false << QStringLiteral("minimized");
+      << minimize << qint64(257) << false << false << QStringLiteral("minimized");
   QTest::newRow("15 lparam 0 restores")
-      << minimize << qint64(0) << true << QStringLiteral("restored");
+      << minimize << qint64(0) << true << false << QStringLiteral("restored");
   QTest::newRow("15 lparam 2 restores")
-      << minimize << qint64(2) << true << QStringLiteral("restored");
+      << minimize << qint64(2) << true << false << QStringLiteral("restored");
+  // A window minimized from the maximized state comes back maximized.
+  QTest::newRow("15 lparam 0 restores maximized")
+      << minimize << qint64(0) << true << true << QStringLiteral("restored");
   QTest::newRow("15 lparam 256 restores")
-      << minimize << qint64(256) << true << QStringLiteral("restored");
-  QTest::newRow("13 lparam 0 closes") << close << qint64(0) << false << QStringLiteral("closed");
+      << minimize << qint64(256) << true << false << QStringLiteral("restored");
+  QTest::newRow("13 lparam 0 closes")
+      << close << qint64(0) << false << false << QStringLiteral("closed");
   QTest::newRow("13 lparam 256 closes")
-      << close << qint64(256) << false << QStringLiteral("closed");
+      << close << qint64(256) << false << false << QStringLiteral("closed");
   QTest::newRow("13 lparam 1 terminates")
-      << close << qint64(1) << false << QStringLiteral("terminated");
+      << close << qint64(1) << false << false << QStringLiteral("terminated");
   QTest::newRow("13 lparam 257 terminates")
-      << close << qint64(257) << false << QStringLiteral("terminated");
+      << close << qint64(257) << false << false << QStringLiteral("terminated");
   QTest::newRow("message 0 ignored")
-      << WindowMessageName(0) << qint64(1) << false << QStringLiteral("nothing");
+      << WindowMessageName(0) << qint64(1) << false << false << QStringLiteral("nothing");
   QTest::newRow("message 14 ignored")
-      << WindowMessageName(14) << qint64(1) << false << QStringLiteral("nothing");
+      << WindowMessageName(14) << qint64(1) << false << false << QStringLiteral("nothing");
   QTest::newRow("unknown name ignored") << QStringLiteral("00000000000000000000000000000000")
-                                        << qint64(1) << false << QStringLiteral("nothing");
+                                        << qint64(1) << false << false << QStringLiteral("nothing");
 }
 
 void WindowMessagesTest::messages() {
   QFETCH(QString, name);
   QFETCH(qint64, lparam);
   QFETCH(bool, startMinimized);
+  QFETCH(bool, startMaximized);
   QFETCH(QString, expected);
 
   int terminated = 0;
@@ -99,6 +111,10 @@ void WindowMessagesTest::messages() {
   TForm1 window(options);
   window.FormCreate();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+  if (startMaximized) {
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+  }
   if (startMinimized) {
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
@@ -110,9 +126,11 @@ void WindowMessagesTest::messages() {
   } else if (expected == QLatin1String("restored")) {
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+    QCOMPARE(window.isMaximized(), startMaximized);
   } else if (expected == QLatin1String("closed")) {
+    // Closed through the normal close path; the program ends with its main window.
     QTRY_VERIFY(!window.isVisible());
-    QCOMPARE(terminated, 0);
+    QCOMPARE(terminated, 1);
   } else if (expected == QLatin1String("terminated")) {
     QTRY_COMPARE(terminated, 1);
     QVERIFY(window.isVisible());
@@ -123,6 +141,64 @@ void WindowMessagesTest::messages() {
     QCOMPARE(terminated, 0);
     QVERIFY(window.isVisible());
   }
+}
+
+void WindowMessagesTest::closeDuringStartupDialog_data() {
+  QTest::addColumn<QString>("dialog"); // what start-up shows: "password" or "error"
+  QTest::addColumn<qint64>("lparam");
+  QTest::newRow("close, password prompt") << QStringLiteral("password") << qint64(0);
+  QTest::newRow("terminate, password prompt") << QStringLiteral("password") << qint64(1);
+  QTest::newRow("close, read error") << QStringLiteral("error") << qint64(0);
+  QTest::newRow("terminate, read error") << QStringLiteral("error") << qint64(1);
+}
+
+// The real viewer, started on a file whose start-up opens a dialog, waits in that dialog;
+// message 13 must end it there (the event loop has not started yet), removing its temp
+// folder on the way out as every exit does.
+void WindowMessagesTest::closeDuringStartupDialog() {
+  QFETCH(QString, dialog);
+  QFETCH(qint64, lparam);
+  namespace fx = velloran::fixture;
+  QTemporaryDir home;
+  fx::Description d = fx::SampleProcedure();
+  if (dialog == QLatin1String("password"))
+    d.password = "Tajne";
+  else
+    d.rawTreeText = "A\r\n\t\tB\r\n";
+  const QString file = home.filePath(QStringLiteral("start.iep"));
+  fx::WriteIepFile(d, file.toStdString());
+
+  QProcess viewer;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  env.remove(QStringLiteral("VELLORAN_STARTUP_REPORT"));
+  viewer.setProcessEnvironment(env);
+  viewer.setProcessChannelMode(QProcess::ForwardedChannels);
+  viewer.start(QStringLiteral(VELLORAN_BINARY_DIR "/src/app/velloran"), {file});
+  QVERIFY(viewer.waitForStarted());
+  // Without a message the viewer stays in its dialog.
+  QVERIFY(!viewer.waitForFinished(1500));
+  const QString temp = home.filePath(QStringLiteral("Documents/VelloranTemp"));
+
+  // The viewer's bus connection may still be on its way: the message is repeated until
+  // it ends (it has no other way to end, nobody answers its dialog).
+  QElapsedTimer clock;
+  clock.start();
+  while (viewer.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+    Send(WindowMessageName(kCloseMessage), 0, lparam);
+    viewer.waitForFinished(300);
+  }
+  if (viewer.state() != QProcess::NotRunning) {
+    viewer.kill();
+    viewer.waitForFinished();
+    QFAIL("the viewer kept running");
+  }
+  QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(viewer.exitCode(), 0);
+  QVERIFY(!QDir(temp).exists());
 }
 
 QTEST_MAIN(WindowMessagesTest)
