@@ -61,6 +61,7 @@ int main(int argc, char **argv) {
   options.executablePath = QCoreApplication::applicationFilePath();
   options.arguments = QCoreApplication::arguments().mid(1);
   options.animate = reportPath.isEmpty();
+  options.placementSettings = &velloran::Settings();
 
   int rc = 0;
   {

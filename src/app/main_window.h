@@ -30,6 +30,7 @@ namespace velloran {
 
 class DiagramView;
 class TPayload;
+class TProps;
 class TQuorTreeView;
 class WindowMessageListener;
 
@@ -51,6 +52,9 @@ struct MainWindowOptions {
   bool listenToWindowMessages = true;
   /// How long a document extraction runs before its progress dialog appears.
   int progressDelayMs = 1000;
+  /// Where the window keeps its place, size and splitter from one run to the next (the
+  /// settings file's list); none: it starts at the design size, centred, every time.
+  TProps *placementSettings = nullptr;
 };
 
 /// The item commands act on: a tree node or a diagram element.

@@ -7,7 +7,7 @@
 #include "app/window_placement.h"
 #include "diagram/diagram_view.h"
 #include "dialogs/dialog_kit.h"
-#include "support/settings.h"
+#include "document/props.h"
 #include "tree/tree_view.h"
 
 #include <QAction>
@@ -77,8 +77,16 @@ void TForm1::BuildCommandActions() {
   });
 }
 
+namespace {
+
+WindowPlacement SavedPlacement(const TProps *settings) {
+  return settings ? ReadWindowPlacement(*settings) : WindowPlacement();
+}
+
+} // namespace
+
 QRect TForm1::StartGeometry(const QMargins &frame) {
-  const WindowPlacement saved = ReadWindowPlacement(Settings());
+  const WindowPlacement saved = SavedPlacement(options_.placementSettings);
   const QSize size = saved.size.isEmpty() ? kDesignSize : saved.size;
   std::optional<QPoint> position = saved.position;
   QScreen *screen = nullptr;
@@ -93,7 +101,7 @@ QRect TForm1::StartGeometry(const QMargins &frame) {
 }
 
 void TForm1::ShowAtStartGeometry(QPropertyAnimation *grow) {
-  const WindowPlacement saved = ReadWindowPlacement(Settings());
+  const WindowPlacement saved = SavedPlacement(options_.placementSettings);
   const QRect target = StartGeometry(LastFrameMargins());
   placed_ = true;
   TV->setFocus(Qt::OtherFocusReason); // arrow keys move through the tree at once
@@ -128,7 +136,7 @@ void TForm1::ShowAtStartGeometry(QPropertyAnimation *grow) {
 }
 
 void TForm1::SaveWindowPlacement() {
-  if (!placed_) return;
+  if (!placed_ || !options_.placementSettings) return;
   WindowPlacement placement;
   placement.maximized = isMaximized();
   QRect normal = placement.maximized || isFullScreen() ? normalGeometry() : geometry();
@@ -139,7 +147,7 @@ void TForm1::SaveWindowPlacement() {
   placement.position = normal.topLeft();
   placement.size = normal.size();
   placement.treeWidth = Splitter1->sizes().value(0, -1);
-  WriteWindowPlacement(Settings(), placement);
+  WriteWindowPlacement(*options_.placementSettings, placement);
 }
 
 } // namespace velloran

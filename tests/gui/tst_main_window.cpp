@@ -9,13 +9,13 @@
 #include "diagram/diagram_view.h"
 #include "dialogs/message_dialog.h"
 #include "document/payload.h"
+#include "document/props.h"
 #include "gui/modal_test_support.h"
 #include "main_window_test_support.h"
 #include "support/cp1250.h"
 #include "support/datetime.h"
 #include "support/error_log.h"
 #include "support/qt_text.h"
-#include "support/settings.h"
 #include "tree/tree_view.h"
 
 #include <QAction>
@@ -108,8 +108,11 @@ private slots:
 
 private:
   std::unique_ptr<TForm1> MakeWindow(const QStringList &args, int *terminated = nullptr);
+  /// A window that keeps its place in placement_.
+  std::unique_ptr<TForm1> MakePlacedWindow(bool animate = false);
 
   QTemporaryDir dir_;
+  TProps placement_;
   QString samplePath_;
 };
 
@@ -124,7 +127,7 @@ void MainWindowTest::initTestCase() {
 
 void MainWindowTest::init() {
   QDir(dir_.filePath(QStringLiteral("docs"))).removeRecursively();
-  Settings().Clear(); // no place or size remembered from an earlier test
+  placement_.Clear();
 }
 
 std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int *terminated) {
@@ -136,6 +139,15 @@ std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int 
   options.terminate = [terminated] {
     if (terminated) ++*terminated;
   };
+  return std::make_unique<TForm1>(options);
+}
+
+std::unique_ptr<TForm1> MainWindowTest::MakePlacedWindow(bool animate) {
+  MainWindowOptions options;
+  options.animate = animate;
+  options.listenToWindowMessages = false;
+  options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
+  options.placementSettings = &placement_;
   return std::make_unique<TForm1>(options);
 }
 
@@ -623,18 +635,15 @@ void MainWindowTest::placementIsRemembered() {
   {
     // Closed while it still grows from its centre: the size it grows to is kept, not a
     // frame of the animation.
-    MainWindowOptions options;
-    options.listenToWindowMessages = false;
-    options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
-    TForm1 growing(options);
-    growing.FormCreate();
+    auto growing = MakePlacedWindow(true);
+    growing->FormCreate();
   }
-  QVERIFY(std::stoi("0" + Settings().GetValue("Form1.Width")) >= 500);
-  Settings().Clear();
+  QVERIFY(std::stoi("0" + placement_.GetValue("Form1.Width")) >= 500);
+  placement_.Clear();
 
   QRect placed;
   {
-    auto w = MakeWindow({});
+    auto w = MakePlacedWindow();
     w->FormCreate();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QRect available = w->screen()->availableGeometry();
@@ -643,10 +652,10 @@ void MainWindowTest::placementIsRemembered() {
     w->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({150, 370});
     QTRY_COMPARE(w->geometry(), placed);
   }
-  QCOMPARE(Settings().GetValue("Form1.Width"), std::string("520"));
-  QCOMPARE(Settings().GetValue("Form1.Maximized"), std::string("N"));
+  QCOMPARE(placement_.GetValue("Form1.Width"), std::string("520"));
+  QCOMPARE(placement_.GetValue("Form1.Maximized"), std::string("N"));
   {
-    auto w = MakeWindow({});
+    auto w = MakePlacedWindow();
     w->FormCreate();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTRY_COMPARE(w->geometry(), placed);
@@ -655,14 +664,24 @@ void MainWindowTest::placementIsRemembered() {
 
   // A place on no screen any more, or no number at all: the window starts centred.
   for (const char *left : {"-20000", "abc"}) {
-    Settings().SetValue("Form1.Left", left);
-    auto w = MakeWindow({});
+    placement_.SetValue("Form1.Left", left);
+    auto w = MakePlacedWindow();
     w->FormCreate();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QRect available = w->screen()->availableGeometry();
     QTRY_VERIFY(available.contains(testing_support::OuterFrame(w.get())));
     QVERIFY2(qAbs(w->geometry().center().x() - available.center().x()) <= 2, left);
   }
+
+  // A window told of no settings neither reads nor writes a place.
+  placement_.SetValue("Form1.Width", "400");
+  {
+    auto w = MakeWindow({});
+    w->FormCreate();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->width() != 400);
+  }
+  QCOMPARE(placement_.GetValue("Form1.Width"), std::string("400"));
 }
 
 QTEST_MAIN(MainWindowTest)
