@@ -519,4 +519,23 @@ Description OneDocumentProcedure(std::uint64_t bytes) {
   return d;
 }
 
+Description CommentsProcedure(const std::vector<std::pair<std::string, std::string>> &comments) {
+  Description d;
+  d.plainName = Utf8ToCp1250("Komentarze");
+  Item group;
+  group.Kind("Grupa");
+  group.text = Utf8ToCp1250("Komentarze");
+  d.items.push_back(std::move(group));
+  for (const auto &[name, text] : comments) {
+    Item it;
+    it.depth = 1;
+    it.Kind("Sprawa");
+    it.text = name;
+    it.comment = text;
+    d.items.push_back(std::move(it));
+  }
+  if (!comments.empty()) d.notes = comments.front().second;
+  return d;
+}
+
 } // namespace velloran::fixture

@@ -122,6 +122,9 @@ Description LongPassword(std::uint64_t bytes);
 /// One case whose attached text document is `bytes` long. The document is deflated piece
 /// by piece, so neither it nor the writer ever holds it whole.
 Description OneDocumentProcedure(std::uint64_t bytes);
+/// One case for each (name, stored text) pair carrying the text as its comment; the notes
+/// are the first text.
+Description CommentsProcedure(const std::vector<std::pair<std::string, std::string>> &comments);
 
 /// A big procedure of `items` items with mixed depths and kinds, made from `seed`.
 /// `flat` puts every item in one group. When `documentZlib` is set, every

@@ -2,6 +2,9 @@
 //   velloran-mkiep sample OUT              the bundled Polish sample (examples/sample.iep)
 //   velloran-mkiep big OUT N [flat|mixed] [SEED] [DOC_MIB]
 //       a procedure of N items (one flat group with "flat"); DOC_MIB documents of 1 MiB
+//   velloran-mkiep comments OUT FILE...
+//       one case for each file, the file's bytes (RTF or plain text) as its comment; the
+//       first file's bytes are also the notes
 //   velloran-mkiep document OUT MIB
 //       one case carrying a text document of MIB mebibytes (for extraction benchmarks)
 //       each are spread over the items, written one at a time from one shared buffer
@@ -15,7 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 int main(int argc, char **argv) {
@@ -46,6 +53,17 @@ int main(int argc, char **argv) {
                    argv[2]);
       return 0;
     }
+    if (cmd == "comments" && argc >= 4) {
+      std::vector<std::pair<std::string, std::string>> comments;
+      for (int i = 3; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) throw std::runtime_error(std::string("cannot read ") + argv[i]);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        comments.emplace_back(std::filesystem::path(argv[i]).stem().string(), std::move(bytes));
+      }
+      WriteIepFile(CommentsProcedure(comments), argv[2]);
+      return 0;
+    }
     if (cmd == "document" && argc == 4) {
       WriteIepFile(OneDocumentProcedure(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
       return 0;
@@ -68,8 +86,8 @@ int main(int argc, char **argv) {
       return 0;
     }
     std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]"
-               " | document OUT MIB | header OUT N | longline OUT MIB | lines OUT N [LEN]"
-               " | password OUT MIB\n",
+               " | comments OUT FILE... | document OUT MIB | header OUT N | longline OUT MIB"
+               " | lines OUT N [LEN] | password OUT MIB\n",
                stderr);
     return 2;
   } catch (const std::exception &e) {

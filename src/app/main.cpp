@@ -7,8 +7,10 @@
 // painted tree) as JSON to that file and end; the start-up benchmark and the tests of the
 // self-contained viewer read it.
 #include "app/application_end.h"
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/window_messages.h"
+#include "dialogs/dialog_kit.h"
 #include "support/error.h"
 #include "support/qt_platform.h"
 #include "support/settings.h"
@@ -48,11 +50,7 @@ int main(int argc, char **argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("velloran"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
-  QApplication::setOrganizationName(QStringLiteral("QuorSoft"));
-  QApplication::setApplicationVersion(QStringLiteral(VELLORAN_VERSION_TEXT));
-  QApplication::setDesktopFileName(QStringLiteral("org.quorsoft.Velloran"));
+  velloran::SetUpDesktopApplication();
 
   velloran::InstallQtPlatformServices();
   velloran::SupportUnits support; // error log name, data folder, settings; writes them at exit
@@ -63,6 +61,7 @@ int main(int argc, char **argv) {
   options.executablePath = QCoreApplication::applicationFilePath();
   options.arguments = QCoreApplication::arguments().mid(1);
   options.animate = reportPath.isEmpty();
+  options.placementSettings = &velloran::Settings();
 
   int rc = 0;
   {
@@ -71,7 +70,7 @@ int main(int argc, char **argv) {
       window.FormCreate();
     } catch (const std::exception &e) {
       // What escapes start-up gets the platform's own report, and the window stays.
-      QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+      QMessageBox::critical(nullptr, velloran::ApplicationTitle(),
                             QString::fromLocal8Bit(velloran::FailureMessage(e).c_str()));
     }
     if (!reportPath.isEmpty()) {

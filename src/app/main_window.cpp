@@ -41,7 +41,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -112,6 +111,7 @@ TForm1::TForm1(MainWindowOptions options, QWidget *parent)
 }
 
 TForm1::~TForm1() {
+  SaveWindowPlacement();
   SetShellOpenFailureHandler({});
   FormDestroy();
 }
@@ -142,7 +142,6 @@ void TForm1::BuildControls() {
   };
   TBOtworz = button("TBOtworz", ToolbarImage::Open, QStringLiteral("Otwórz procedurę ..."),
                     &TForm1::TBOtworzClick);
-  TBOtworz->setShortcut(QKeySequence::Open);
   TBOtworzDok = button("TBOtworzDok", ToolbarImage::Document, QStringLiteral("Otwórz dokument"),
                        &TForm1::TBOtworzDokClick);
   ToolBar1->addSeparator();
@@ -158,7 +157,6 @@ void TForm1::BuildControls() {
   ToolBar1->addSeparator();
   TBDrkTV = button("TBDrkTV", ToolbarImage::Print, QStringLiteral("Drukuj drzewo/diagram/notatki"),
                    &TForm1::TBDrkTVClick);
-  TBDrkTV->setShortcut(QKeySequence::Print);
   AddPrintPreviewMenu(ToolBar1, TBDrkTV, [this] {
     RunCommand([this] {
       if (filePath_.isEmpty()) return;
@@ -171,7 +169,6 @@ void TForm1::BuildControls() {
   ToolBar1->addSeparator();
   TBInfo =
       button("TBInfo", ToolbarImage::Info, QStringLiteral("O programie"), &TForm1::TBInfoClick);
-  TBInfo->setShortcuts({QKeySequence(QKeySequence::HelpContents), QKeySequence(Qt::Key_F1)});
   AddProcedureOutputActions(this, ToolBar1);
 
   PageControl1 = new QTabWidget(this);
@@ -193,8 +190,13 @@ void TForm1::BuildControls() {
   TV->setObjectName(QStringLiteral("TV"));
   TV->setMinimumWidth(2);
   TV->SetItems(&procedure_.Tree);
-  connect(TV, &QTreeView::clicked, this, &TForm1::TVClick);
+  // The comment follows the selected node however it changes: mouse, keys or code.
+  connect(TV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection &selected) {
+            if (!selected.isEmpty()) TVClick();
+          });
   connect(TV, &QTreeView::doubleClicked, this, &TForm1::TVDblClick);
+  connect(TV, &TQuorTreeView::EnterPressed, this, &TForm1::TVDblClick);
   GB = new QGroupBox(Splitter1);
   GB->setObjectName(QStringLiteral("GB"));
   GB->setMinimumWidth(10);
@@ -253,6 +255,8 @@ void TForm1::BuildControls() {
   statusBar()->addWidget(StatusLabel, 1);
   statusBar()->setSizeGripEnabled(true);
 
+  BuildCommandActions();
+
   navigator_ = new Navigator(this);
 }
 
@@ -269,14 +273,14 @@ void TForm1::FormCreate() {
   if (options_.animate)
     ShowAnimated();
   else
-    show();
+    ShowAtStartGeometry(nullptr);
   setWindowTitle(CaptionText(options_.executablePath));
 
   try {
     payload_ = std::make_unique<TPayload>(LocalPath(options_.executablePath));
   } catch (const Error &e) {
     // Without a readable executable nothing else of start-up can be trusted.
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), FromCp1250(e.what()));
+    QMessageBox::critical(this, ApplicationTitle(), FromCp1250(e.what()));
     FormShow();
     return;
   }
@@ -317,18 +321,9 @@ void TForm1::PrepareTempFolder() {
 }
 
 void TForm1::ShowAnimated() {
-  const QRect target = geometry().isValid() ? geometry() : QRect(QPoint(0, 0), size());
-  QRect centred = target;
-  if (QScreen *screen = QGuiApplication::primaryScreen())
-    centred.moveCenter(screen->availableGeometry().center());
-  const QRect start(centred.center(), QSize(1, 1));
-  setGeometry(start);
-  show();
   auto *grow = new QPropertyAnimation(this, "geometry", this);
   grow->setDuration(150);
-  grow->setStartValue(start);
-  grow->setEndValue(centred);
-  grow->start(QAbstractAnimation::DeleteWhenStopped);
+  ShowAtStartGeometry(grow);
 }
 
 void TForm1::FormShow() {
@@ -421,6 +416,7 @@ void TForm1::TBOtworzClick() {
   // Linux file names are case-sensitive: both spellings of the extension are offered.
   dialog.setNameFilter(QStringLiteral("Pliki procedur (*.iep *.IEP)"));
   dialog.setDefaultSuffix(QStringLiteral("iep"));
+  if (!filePath_.isEmpty()) dialog.setDirectory(QFileInfo(filePath_).absolutePath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   OpenProcedureFile(dialog.selectedFiles().first());
 }
@@ -449,12 +445,14 @@ void TForm1::dropEvent(QDropEvent *event) {
     }
 }
 
+std::optional<CurrentItem> TForm1::TreeItem() const {
+  TQuorTreeNode *node = TV->Selected();
+  if (!node) return std::nullopt;
+  return CurrentItem{node->DisplayText(), node->ItemRecord()};
+}
+
 std::optional<CurrentItem> TForm1::Current() const {
-  if (PageControl1->currentWidget() == TabSheet1) {
-    TQuorTreeNode *node = TV->Selected();
-    if (!node) return std::nullopt;
-    return CurrentItem{node->DisplayText(), node->ItemRecord()};
-  }
+  if (PageControl1->currentWidget() == TabSheet1) return TreeItem();
   if (PageControl1->currentWidget() == TabSheet2) {
     const TPX *element = ScrollBox1->selectedElement();
     if (!element) return std::nullopt;
@@ -512,8 +510,7 @@ void TForm1::PrintActivePage(QPrinter &printer, const QString &title) {
   } else if (page == TabSheet2) {
     PrintDiagram(printer, *ScrollBox1, title);
   } else if (page == TabSheet3) {
-    printer.setDocName(title);
-    RE->document()->print(&printer);
+    PrintNotes(*RE->document(), title, printer);
   }
 }
 
@@ -526,7 +523,9 @@ void TForm1::TVClick() {
   GB->setTitle(QString());
   RunCommand([this] {
     if (filePath_.isEmpty()) return;
-    const std::optional<CurrentItem> item = Current();
+    // The pane beside the tree always speaks of the tree's node, also while the tree's
+    // selection is changed from another page.
+    const std::optional<CurrentItem> item = TreeItem();
     if (!item || !item->record) return;
     const std::string_view position = item->record->Get(26);
     if (NoBlob(position)) return;

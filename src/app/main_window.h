@@ -18,7 +18,9 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPrinter;
+class QPropertyAnimation;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
@@ -29,6 +31,7 @@ namespace velloran {
 class DiagramView;
 class Navigator;
 class TPayload;
+class TProps;
 class TQuorTreeView;
 class WindowMessageListener;
 
@@ -50,6 +53,9 @@ struct MainWindowOptions {
   bool listenToWindowMessages = true;
   /// How long a document extraction runs before its progress dialog appears.
   int progressDelayMs = 1000;
+  /// Where the window keeps its place, size and splitter from one run to the next (the
+  /// settings file's list); none: it starts at the design size, centred, every time.
+  TProps *placementSettings = nullptr;
 };
 
 /// The item commands act on: a tree node or a diagram element.
@@ -120,6 +126,15 @@ protected:
 
 private:
   void BuildControls();
+  // Keys (named in the hints) and the item context menu of the commands; the start
+  // geometry and the place, size and splitter kept in the settings file. In
+  // main_window_desktop.cpp.
+  void BuildCommandActions();
+  QRect StartGeometry(const QMargins &frame);
+  void ShowAtStartGeometry(QPropertyAnimation *grow);
+  void SaveWindowPlacement();
+  /// The tree's selected node as an item, whatever page is shown.
+  std::optional<CurrentItem> TreeItem() const;
   void FormShow();
   void FormDestroy();
   void ShowAnimated();
@@ -154,6 +169,9 @@ private:
   QTextEdit *RE = nullptr;
   QLabel *StatusLabel = nullptr;
   WindowMessageListener *messages_ = nullptr;
+  /// The item commands, offered over tree nodes and diagram elements.
+  QMenu *ItemMenu = nullptr;
+  bool placed_ = false; ///< the start geometry was applied, so there is one to remember
   Navigator *navigator_ = nullptr;
 };
 

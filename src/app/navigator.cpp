@@ -278,18 +278,17 @@ void Navigator::expandToLevel(int levels) {
 
 void Navigator::syncDiagramFromTree() {
   if (syncing_ || form_->Pages()->currentWidget() != diagramPage_) return;
+  // Without a tree item the diagram keeps what it has selected.
   const TQuorTreeNode *node = tree_->Selected();
+  if (!node) return;
   const TDiagram &d = diagram_->diagram();
-  int element = -1;
-  if (node) {
-    element = d.ElementForNode(node->AbsoluteIndex());
-    // Elements made from an earlier tree (a file opened since) belong to no node now.
-    if (element >= 0 && d.Element(element).record != node->ItemRecord()) element = -1;
-  }
+  int element = d.ElementForNode(node->AbsoluteIndex());
+  // Elements made from an earlier tree (a file opened since) belong to no node now.
+  if (element >= 0 && d.Element(element).record != node->ItemRecord()) element = -1;
   // A selection that already holds the item (a multi-selection too) stays as it is.
   if (element >= 0 ? d.Element(element).bold : d.SelectedElement() < 0) return;
   syncing_ = true;
-  diagram_->selectElement(element);
+  diagram_->setSelectedIndex(element);
   syncing_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/reader.h"
 #include "support/cp1250.h"
+#include "support/desktop_fonts.h"
 
 #include <QApplication>
 
@@ -152,6 +153,8 @@ void EnsureQtApplication(bool widgets) {
     qtApplication = std::make_unique<QApplication>(argc, argv);
   else
     qtApplication = std::make_unique<QGuiApplication>(argc, argv);
+  // Reports and printed pages name the fonts the viewer's screens were drawn with.
+  InstallFontSubstitutions();
 }
 
 void ReleaseQtApplication() { qtApplication.reset(); }

@@ -33,11 +33,17 @@ int Print(const std::string &stored, Mode mode) {
     out << Cp1250ToUtf8(stored);
     return kOk;
   }
+  if (mode == Mode::Text) {
+    // The pane's text straight from the reader: no document to build and lay out.
+    const std::string text = rtf::StoredTextPlainText(stored);
+    out << text;
+    if (!text.empty() && text.back() != '\n') out << "\n";
+    return kOk;
+  }
   EnsureQtApplication(false);
   QTextDocument doc;
   LoadTextIntoDocument(stored, &doc);
-  const QString shown = mode == Mode::Html ? doc.toHtml() : RichTextPlainText(doc);
-  const QByteArray utf8 = shown.toUtf8();
+  const QByteArray utf8 = doc.toHtml().toUtf8();
   out << std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
   if (!utf8.isEmpty() && !utf8.endsWith('\n')) out << "\n";
   return kOk;

@@ -3,7 +3,9 @@
 #include "support/cp1250.h"
 #include "tree/node_tree.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -154,12 +156,16 @@ protected:
     p.fillRect(event->rect(), kWhite);
     const double zoom = view_->zoom();
     if (zoom != 1.0) {
+      p.save();
       p.scale(zoom, zoom);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     view_->paintDiagram(p, view_->toDiagram(event->rect()));
+    if (zoom != 1.0) p.restore();
+    view_->paintSelectionFrames(p, event->rect());
   }
   void mousePressEvent(QMouseEvent *event) override { view_->surfacePressed(event); }
+  void contextMenuEvent(QContextMenuEvent *event) override { view_->surfaceMenu(event); }
   // Moving and releasing would drag elements or a rubber band; the diagram is read-only.
   void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
@@ -196,6 +202,7 @@ DiagramView::DiagramView(QWidget *parent) : QScrollArea(parent), surface_(nullpt
   setPalette(pal);
   setBackgroundRole(QPalette::Window);
   setWidgetResizable(false);
+  setFocusPolicy(Qt::StrongFocus);
   surface_ = new DiagramSurface(this);
   setWidget(surface_);
   diagram_.Init(36, 0, 12, 18);
@@ -214,7 +221,15 @@ QWidget *DiagramView::surface() const { return surface_; }
 
 void DiagramView::rebuild(const TQuorTreeNodes &tree) {
   const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  // Elements share their item's record, so the record finds an item's new element.
+  std::vector<const TPt *> selected;
+  for (int i : selectedIndexes())
+    selected.push_back(diagram_.Element(i).record.get());
   auto finish = [&] {
+    for (int i = 0; i < diagram_.Count(); ++i) {
+      TPX &e = diagram_.Element(i);
+      e.bold = std::find(selected.begin(), selected.end(), e.record.get()) != selected.end();
+    }
     captions_.clear();
     captions_.reserve(static_cast<size_t>(diagram_.Count()));
     for (const TPX &e : diagram_.Elements())
@@ -240,6 +255,33 @@ void DiagramView::rebuild(const TQuorTreeNodes &tree) {
 const TPX *DiagramView::selectedElement() const {
   const int i = diagram_.SelectedElement();
   return i < 0 ? nullptr : &diagram_.Element(i);
+}
+
+std::vector<int> DiagramView::selectedIndexes() const {
+  std::vector<int> out;
+  for (int i = 0; i < diagram_.Count(); ++i)
+    if (diagram_.Element(i).bold) out.push_back(i);
+  return out;
+}
+
+void DiagramView::setSelectedIndex(int index) {
+  bool changed = false;
+  for (int i = 0; i < diagram_.Count(); ++i) {
+    TPX &e = diagram_.Element(i);
+    const bool selected = i == index;
+    changed |= e.bold != selected;
+    e.bold = selected;
+  }
+  if (index >= 0 && index < diagram_.Count()) scrollToElement(index);
+  if (!changed) return;
+  surface_->update();
+  emit selectionChanged();
+}
+
+int DiagramView::indexOfRecord(const TPt *record) const {
+  for (int i = 0; i < diagram_.Count(); ++i)
+    if (diagram_.Element(i).record.get() == record) return i;
+  return -1;
 }
 
 QSize DiagramView::surfaceSize() const {
@@ -358,14 +400,6 @@ void DiagramView::wheelEvent(QWheelEvent *event) {
   event->accept();
 }
 
-void DiagramView::selectElement(int index) {
-  if (index >= diagram_.Count()) index = -1;
-  diagram_.SelectOnly(index);
-  surface_->update();
-  if (index >= 0) scrollToElement(index);
-  emit selectionChanged();
-}
-
 void DiagramView::scrollToElement(int index) {
   if (index < 0 || index >= diagram_.Count()) return;
   const QRect box = toSurface(elementRect(index)).adjusted(-20, -20, 20, 20);
@@ -398,6 +432,67 @@ void DiagramView::resizeEvent(QResizeEvent *event) {
 void DiagramView::showEvent(QShowEvent *event) {
   QScrollArea::showEvent(event);
   fitSurface();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void DiagramView::keyPressEvent(QKeyEvent *event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (mods == Qt::NoModifier && selectedIndex() >= 0) {
+      emit enterPressed();
+      return;
+    }
+    break;
+  case Qt::Key_Home:
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    return;
+  case Qt::Key_End:
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    return;
+  default:
+    break;
+  }
+  // Arrows and Page Up/Down scroll, as in every scroll view.
+  QScrollArea::keyPressEvent(event);
+}
+
+void DiagramView::contextMenuEvent(QContextMenuEvent *event) {
+  // Only the keyboard's request reaches the view itself; the mouse's goes to the surface.
+  const int index = selectedIndex();
+  if (index < 0) return;
+  scrollToElement(index);
+  const QRect box = toSurface(elementRect(index));
+  emit elementMenuRequested(index, surface_->mapToGlobal(box.bottomLeft()));
+  event->accept();
+}
+
+void DiagramView::surfaceMenu(QContextMenuEvent *event) {
+  const QPoint pos = toDiagram(event->pos());
+  int index = diagram_.ElementAt(pos.x(), pos.y());
+  if (index < 0) return;
+  // The press that came before has selected the element, or kept it in a selection;
+  // the menu's commands act on the selected element.
+  if (!diagram_.Element(index).bold) setSelectedIndex(index);
+  event->accept();
+  emit elementMenuRequested(index, event->globalPos());
+}
+
+void DiagramView::paintSelectionFrames(QPainter &p, const QRect &surfaceRegion) {
+  const int m = kSelectionFrame;
+  diagram_.ElementsIn(ToDiagramRect(toDiagram(surfaceRegion.adjusted(-m, -m, m, m))), scratch_);
+  const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+  for (int i : scratch_) {
+    if (!diagram_.Element(i).bold) continue;
+    const QRect r = toSurface(elementRect(i)).adjusted(-m, -m, m, m);
+    // Two pixels wide, with a pixel of the background between it and the box.
+    p.fillRect(r.left(), r.top(), r.width(), 2, colour);
+    p.fillRect(r.left(), r.bottom() - 1, r.width(), 2, colour);
+    p.fillRect(r.left(), r.top(), 2, r.height(), colour);
+    p.fillRect(r.right() - 1, r.top(), 2, r.height(), colour);
+  }
 }
 
 void DiagramView::paintDiagram(QPainter &painter, const QRect &region) {
@@ -536,6 +631,7 @@ void DiagramView::paintElement(QPainter &p, int index) const {
 }
 
 void DiagramView::surfacePressed(QMouseEvent *event) {
+  setFocus(Qt::MouseFocusReason);
   const QPoint pos = toDiagram(event->position().toPoint());
   const int i = diagram_.ElementAt(pos.x(), pos.y());
   if (i >= 0) {

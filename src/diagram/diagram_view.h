@@ -39,9 +39,10 @@ public:
   /// is drawn.
   void setIconProvider(IconProvider provider);
 
-  /// Builds the diagram anew from the tree, keeping the scroll position; selection is
-  /// lost. Call it every time the page is shown. A non-numeric layout value throws
-  /// Error after the view has been brought back to a consistent state.
+  /// Builds the diagram anew from the tree, keeping the scroll position and the selection
+  /// of the items that are still drawn. Call it every time the page is shown. A
+  /// non-numeric layout value throws Error after the view has been brought back to a
+  /// consistent state.
   void rebuild(const TQuorTreeNodes &tree);
 
   TDiagram &diagram() { return diagram_; }
@@ -51,6 +52,13 @@ public:
   /// `SelectedElement`: the first selected element, or null. The pointer lives until the
   /// next rebuild.
   const TPX *selectedElement() const;
+  /// Every selected element, in creation order.
+  std::vector<int> selectedIndexes() const;
+  /// Selects element index alone (-1: none), scrolls it into view and repaints; emits
+  /// selectionChanged when the selection changed.
+  void setSelectedIndex(int index);
+  /// The element made for the item with this record, or -1.
+  int indexOfRecord(const TPt *record) const;
 
   /// The drawing surface: the whole scrollable area, at least the visible area.
   QWidget *surface() const;
@@ -61,10 +69,7 @@ public:
   /// An element's box in diagram coordinates (the surface's at 100%).
   QRect elementRect(int index) const;
 
-  /// Selects element index alone (-1: none), as a plain press on it would, and scrolls it
-  /// into view.
-  void selectElement(int index);
-  /// Scrolls the view so that element index is visible.
+  /// Scrolls the view so that element index is visible, at the present zoom.
   void scrollToElement(int index);
 
   /// The drawing's scale on screen: 1 is the diagram's own size. Zooming scales the
@@ -96,17 +101,29 @@ public:
   /// The element's own `Paint`, at its place on the surface.
   void paintElement(QPainter &painter, int index) const;
 
+  /// The frame that marks a selected element on screen (not in print), in the palette's
+  /// highlight colour, this many pixels outside its box.
+  static constexpr int kSelectionFrame = 3;
+
 signals:
   /// Some element's selection may have changed (after any press on the diagram).
   void selectionChanged();
   /// A press landed on element index.
   void elementPressed(int index);
+  /// Enter or Return with an element selected: open its document.
+  void enterPressed();
+  /// The context menu is asked for over element index (selected by then), by the mouse
+  /// or the keyboard; globalPos is where it should open.
+  void elementMenuRequested(int index, const QPoint &globalPos);
   /// The scale changed.
   void zoomChanged(double factor);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
+  /// The page takes the keyboard whenever it is shown, so the scrolling keys work at once.
   void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -116,6 +133,9 @@ private:
   // Scrolls there now, or once the surface's new size has reached the scroll bars.
   void scrollWhenReady(QPoint scroll);
   void surfacePressed(QMouseEvent *event);
+  void surfaceMenu(QContextMenuEvent *event);
+  // The frames, in surface coordinates: they stay as wide whatever the zoom.
+  void paintSelectionFrames(QPainter &painter, const QRect &surfaceRegion);
   QString tipAt(QPoint surfacePos) const;
 
   TDiagram diagram_;

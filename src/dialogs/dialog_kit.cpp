@@ -1,10 +1,15 @@
 #include "dialogs/dialog_kit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <cstdint>
@@ -28,25 +33,146 @@ QSize AverageCharSize(const QFont &font) {
   return QSize(metrics.horizontalAdvance(letters) / 52, metrics.height());
 }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString ApplicationTitle() { return QStringLiteral("Velloran"); }
+
+namespace {
+
+QMargins lastFrame;
+
+// Follows a top-level window to its first exposure: by then the window manager has put
+// it into its frame, and the frame can be read.
+class FrameWatch : public QObject {
+public:
+  static FrameWatch *Of(QWidget *window) {
+    for (QObject *child : window->children())
+      if (auto *watch = dynamic_cast<FrameWatch *>(child)) return watch;
+    return new FrameWatch(window);
+  }
+  void Add(std::function<void(const QMargins &)> settled) {
+    settled_.push_back(std::move(settled));
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    QWindow *handle = window_->windowHandle();
+    if (event->type() != QEvent::Expose || watched != handle || !handle->isExposed()) return false;
+    handle->removeEventFilter(this);
+    const QMargins frame = handle->frameMargins();
+    if (!frame.isNull()) lastFrame = frame;
+    const auto settled = std::move(settled_);
+    setParent(nullptr);
+    deleteLater();
+    for (const auto &call : settled)
+      call(frame);
+    return false;
+  }
+
+private:
+  explicit FrameWatch(QWidget *window) : QObject(window), window_(window) {
+    window->winId();
+    window->windowHandle()->installEventFilter(this);
+  }
+
+  QWidget *window_;
+  std::vector<std::function<void(const QMargins &)>> settled_;
+};
+
+QPoint CentreOf(const QWidget *widget) {
+  return widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+// Drops presses on one dialog's buttons and links from its showing until the double-click
+// interval is over.
+class EarlyPressFilter : public QObject {
+public:
+  explicit EarlyPressFilter(QWidget *dialog) : QObject(dialog), dialog_(dialog) {
+    dialog->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+      shown_.start();
+      qApp->installEventFilter(this);
+      return false;
+    }
+    if (!shown_.isValid()) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!OnDialog(watched)) return false;
+      if (shown_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        dropping_ = true;
+        return true;
+      }
+      qApp->removeEventFilter(this);
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (!dropping_ || !OnDialog(watched)) return false;
+      dropping_ = false;
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  bool OnDialog(QObject *watched) const {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != dialog_) return false;
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget);
+  }
+
+  QWidget *dialog_;
+  QElapsedTimer shown_;
+  bool dropping_ = false;
+};
+
+} // namespace
+
+QMargins LastFrameMargins() { return lastFrame; }
+
+void WhenFramed(QWidget *window, std::function<void(const QMargins &)> settled) {
+  FrameWatch::Of(window)->Add(std::move(settled));
+}
 
 void CentreOnScreen(QWidget *window, int outerHeight) {
   QScreen *screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-  // Creating the platform window first lets the platform report its frame, so that the
-  // outer size, not the client size, is centred where the platform can tell.
   window->winId();
-  QMargins frame;
-  if (QWindow *handle = window->windowHandle()) frame = handle->frameMargins();
+  const bool shown = window->isVisible();
+  QMargins frame = window->windowHandle()->frameMargins();
+  // Until the window manager has framed the window, the frame it gave the last one stands
+  // in, as it will most likely frame this one alike.
+  if (!shown && frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
+    frame = lastFrame;
   const int outerWidth = window->width() + frame.left() + frame.right();
-  if (outerHeight < 0) outerHeight = window->height() + frame.top() + frame.bottom();
-  window->move(area.x() + (area.width() - outerWidth) / 2,
-               area.y() + (area.height() - outerHeight) / 2);
+  const int height =
+      outerHeight >= 0 ? outerHeight : window->height() + frame.top() + frame.bottom();
+  const QPoint frameTopLeft(area.x() + (area.width() - outerWidth) / 2,
+                            area.y() + (area.height() - height) / 2);
+  // Placed by its client area: whether Qt's move() means the frame or the client area
+  // depends on what Qt has learnt of the frame so far.
+  window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
+  if (shown) return;
+  WhenFramed(window, [window, outerHeight, frame](const QMargins &real) {
+    if (real != frame) CentreOnScreen(window, outerHeight);
+  });
 }
 
 void MovePointerToCentre(QWidget *widget) {
-  QCursor::setPos(widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2)));
+  const QPoint placed = CentreOf(widget);
+  QCursor::setPos(placed);
+  QWidget *window = widget->window();
+  if (window->isVisible()) return;
+  WhenFramed(window, [target = QPointer<QWidget>(widget), placed](const QMargins &) {
+    // Centring by the real frame may have moved the window; the pointer goes with it
+    // unless the user has moved it meanwhile.
+    if (target && QCursor::pos() == placed) QCursor::setPos(CentreOf(target));
+  });
 }
+
+void IgnoreEarlyPresses(QWidget *dialog) { new EarlyPressFilter(dialog); }
 
 namespace {
 int beepCount = 0;

@@ -1,16 +1,18 @@
 // Building blocks shared by the program's dialogs: dialog units, centring, the pointer
-// on the default button, the default beep, the bottom button row and the link labels of
-// the property sheet.
+// on the default button, the guard against a double click's second press, the default
+// beep, the bottom button row and the link labels of the property sheet.
 #pragma once
 
 #include <QPushButton>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QDialog;
 class QFont;
+class QMargins;
 class QWidget;
 
 namespace velloran {
@@ -35,16 +37,39 @@ private:
   QSize size_;
 };
 
-/// The caption of Custom messages and simple messages: the application's display name.
+/// A dialog border: fixed size, a caption bar with a close box (and the system menu).
+constexpr Qt::WindowFlags kDialogBorder = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowCloseButtonHint;
+
+/// The application title, "Velloran": the caption of Custom messages and simple messages.
 QString ApplicationTitle();
 
 /// Places a top-level window so that its outer frame is centred on the primary screen.
 /// outerHeight overrides the height used (a prompt centres itself before its height is
 /// known). Integer halves truncate toward zero, also on screens smaller than the window.
+/// Before the window is shown its frame is not known yet: the frame the window manager
+/// gave the last window stands in for it, and once the window manager has framed this
+/// one it is centred again by its real frame.
 void CentreOnScreen(QWidget *window, int outerHeight = -1);
 
-/// Moves the mouse pointer to the centre of the widget (the default button of a dialog).
+/// The frame (title bar and borders) the window manager gave the last top-level window
+/// that was shown; empty before any, and where no window manager draws frames.
+QMargins LastFrameMargins();
+
+/// Calls settled once the window manager has framed the window (at its first exposure),
+/// with the frame it got; LastFrameMargins() is up to date by then.
+void WhenFramed(QWidget *window, std::function<void(const QMargins &)> settled);
+
+/// Moves the mouse pointer to the centre of the widget (the default button of a dialog),
+/// and again should its window be centred anew once it is framed.
 void MovePointerToCentre(QWidget *widget);
+
+/// The pointer waits on the default button, so the second press of a double click that
+/// raised a dialog would land there. Presses on the dialog's buttons and links within the
+/// desktop's double-click interval of its showing (and their releases) are dropped; keys
+/// act at once.
+void IgnoreEarlyPresses(QWidget *dialog);
 
 /// Sounds the default beep. Every beep of the dialogs goes through here, and is counted
 /// so that tests can tell a beep from silence.

@@ -94,8 +94,7 @@ QRect ScreenArea() {
 
 TMessageForm::TMessageForm(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TMessageForm"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogBorder);
 }
 
 QString TMessageForm::ClipboardText() const {
@@ -168,6 +167,7 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const QString &message, TMsgDl
   const int clientHeight = iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin;
   form->setFixedSize(clientWidth, clientHeight);
   CentreOnScreen(form.get());
+  IgnoreEarlyPresses(form.get());
   form->setWindowTitle(Caption(kind));
 
   if (icon) {
@@ -250,6 +250,7 @@ void ShowSimpleMessage(const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
   box.setObjectName(QStringLiteral("SimpleMessage"));
   box.setTextFormat(Qt::PlainText);
+  IgnoreEarlyPresses(&box);
   box.exec();
 }
 

@@ -43,6 +43,7 @@ void ProgressDialog::Show() {
   QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
   dialog_->adjustSize();
   CentreOnScreen(dialog_.get());
+  IgnoreEarlyPresses(dialog_.get());
   dialog_->show();
   // Over the hourglass of the command: the button must look pressable.
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);

@@ -32,8 +32,7 @@ QString RunPrompt(const QString &caption, const QString &prompt, const QString &
                   int maxLength, bool masked) {
   QDialog dialog;
   dialog.setObjectName(QStringLiteral("AskTextForm"));
-  dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  dialog.setWindowFlags(kDialogBorder);
   dialog.setWindowTitle(caption);
   const TDialogUnits units(dialog.font());
   const QFontMetrics metrics(dialog.font());
@@ -41,6 +40,7 @@ QString RunPrompt(const QString &caption, const QString &prompt, const QString &
   const int clientWidth = units.X(180);
   dialog.resize(clientWidth, kNewWindowHeight);
   CentreOnScreen(&dialog, kNewWindowHeight);
+  IgnoreEarlyPresses(&dialog);
 
   auto *label = new QLabel(&dialog);
   label->setObjectName(QStringLiteral("Prompt"));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran {
@@ -35,8 +36,7 @@ void SetGridSearchText(const QString &text) { searchText = text; }
 
 TFormRapDlg::TFormRapDlg(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormRapDlg"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kDialogBorder);
 }
 
 void TFormRapDlg::SetGrid(TQuorValueListEditor *grid) {
@@ -184,6 +184,7 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
   dialog.setWindowTitle(title);
   dialog.setFixedSize(609, 300);
   CentreOnScreen(&dialog);
+  IgnoreEarlyPresses(&dialog);
   AddDialogLinks(&dialog);
 
   auto *grid = new TQuorValueListEditor(&dialog);
@@ -211,6 +212,10 @@ int ShowPropertySheet(const QString &title, TProps &props, const QString &nameCa
     grid->setItem(row, 1, new QTableWidgetItem(FromCp1250(pair.Value)));
     ++row;
   }
+  // The names' column was drawn 106 pixels wide for a narrower font than a desktop's: a
+  // name that would be cut widens it, up to half the grid, the values keeping the rest.
+  grid->resizeColumnToContents(0);
+  grid->setColumnWidth(0, std::clamp(grid->columnWidth(0), 106, dialog.width() / 2));
   grid->setCurrentCell(0, 0);
   dialog.SetGrid(grid);
 

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 
 namespace velloran {
@@ -86,9 +87,10 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ChooseColumns"));
   dialog.setWindowTitle(QStringLiteral("Kolumny raportu"));
-  dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  dialog.setWindowFlags(kDialogBorder);
   dialog.setFixedSize(341, 405);
   CentreOnScreen(&dialog);
+  IgnoreEarlyPresses(&dialog);
 
   auto *list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("CLB"));
@@ -110,17 +112,32 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   list->addAction(checkAll);
   list->addAction(uncheckAll);
 
+  // The widths were drawn for a narrower font than a desktop's; a caption that would be
+  // cut gets its natural width, pushing the check box beside it and the dialog wider.
+  auto width = [](QWidget *control, int drawn) {
+    return std::max(drawn, control->sizeHint().width());
+  };
   std::vector<QRadioButton *> radios;
   for (const auto &button : kFormatButtons) {
     auto *radio = new QRadioButton(QString::fromUtf8(button.Caption), &dialog);
     radio->setObjectName(QString::fromLatin1(button.Name));
-    radio->setGeometry(20, button.Top, button.Width, 17);
+    radio->setGeometry(20, button.Top, width(radio, button.Width), 17);
     radios.push_back(radio);
   }
   radios.front()->setChecked(true);
   auto *allText = new QCheckBox(QStringLiteral("komórki tekstowe"), &dialog);
   allText->setObjectName(QStringLiteral("XLST"));
-  allText->setGeometry(204, 192, 113, 17);
+  constexpr int kGap = 4;
+  allText->setGeometry(std::max(204, radios[1]->geometry().right() + 1 + kGap), 192,
+                       width(allText, 113), 17);
+  int right = allText->geometry().right() + 1;
+  for (QRadioButton *radio : radios)
+    right = std::max(right, radio->geometry().right() + 1);
+  if (right + 20 > dialog.width()) {
+    dialog.setFixedWidth(right + 20);
+    list->setFixedWidth(dialog.width());
+    CentreOnScreen(&dialog);
+  }
 
   auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
   ok->setObjectName(QStringLiteral("OK"));

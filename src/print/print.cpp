@@ -1,6 +1,8 @@
 // The print command's dispatch and its dialogs.
 #include "print/print.h"
 
+#include "support/rich_text.h"
+
 #include "diagram/diagram_view.h"
 #include "dialogs/message_dialog.h"
 #include "support/datetime.h"
@@ -60,7 +62,7 @@ void PrintDiagram(QPrinter &printer, DiagramView &diagram, const QString &title)
 
 void PrintNotes(QTextDocument &notes, const QString &title, QPrinter &printer) {
   printer.setDocName(title);
-  notes.print(&printer);
+  PrintRichText(notes, printer);
 }
 
 void ShowPrintPreview(QPrinter &printer, QWidget *parent,

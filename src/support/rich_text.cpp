@@ -1,10 +1,22 @@
 // Turns the RTF reader's document model into a QTextDocument. Lengths come in twips and go
 // out in pixels at 96 per inch (15 twips each), the resolution the views are laid out for.
+//
+// Qt lays out and keeps a text layout for every block of a document, and costs most per
+// block, not per character; a comment may hold a million short paragraphs. So paragraphs
+// that look the same are written as lines of one block (joined by line separators, which
+// draw exactly as paragraph breaks between paragraphs without spacing or first-line
+// indent), and a block never grows past a few thousand characters. The document is built
+// before it reaches the view, where Qt lays it out lazily, the visible part first.
 #include "support/rich_text.h"
 
 #include "support/cp1250.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,14 +27,34 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
+#include <optional>
 
 namespace velloran {
 namespace {
 
 constexpr int kMaxImagePixels = 4000;
+// The stored text a view's document was made from, kept with it for printing.
+constexpr char kStoredTextProperty[] = "velloranStoredText";
+// The document's revision when it was filled: once the view is cleared or edited, the
+// stored text no longer describes it.
+constexpr char kStoredRevisionProperty[] = "velloranStoredRevision";
+// Marks a block that carries on the paragraph of the block before it.
+constexpr int kContinuation = QTextFormat::UserProperty + 1;
+// A block ends after this many lines or characters, so that laying out one block, which
+// Qt does whole, stays quick.
+constexpr int kMaxBlockLines = 128;
+constexpr int kMaxBlockChars = 8192;
+constexpr int kMaxBlockRuns = 256;
+// Table cells shown as tables in a view and on paper; rows past them show as tab-separated
+// lines. A cell costs Qt a block and a frame, and far more on a printer.
+constexpr int kMaxTableCells = 20000;
+constexpr int kMaxPrintedTableCells = 2000;
 
 qreal Pixels(int twips) { return twips / 15.0; }
+
+// Shaping a line costs Qt more than anything else it does with text, and Latin, Cyrillic
+// or Greek text needs it only for kerning and ligatures; scripts that need it still get it.
+constexpr QFont::StyleStrategy kStyleStrategy = QFont::PreferNoShaping;
 
 // Old Windows programs name a font's code-page variant "Arial CE", "Times New Roman Cyr"...;
 // the family is the name without that ending.
@@ -67,6 +99,7 @@ QColor ToQColor(const rtf::Color &c) { return QColor(c.red, c.green, c.blue); }
 
 QTextCharFormat ToCharFormat(const rtf::CharFormat &f) {
   QTextCharFormat out;
+  out.setFontStyleStrategy(kStyleStrategy);
   out.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
   out.setFontItalic(f.italic);
   out.setFontUnderline(f.underline);
@@ -77,54 +110,31 @@ QTextCharFormat ToCharFormat(const rtf::CharFormat &f) {
   out.setFontPointSize(f.halfPoints / 2.0);
   if (!f.color.automatic) out.setForeground(ToQColor(f.color));
   if (!f.background.automatic) out.setBackground(ToQColor(f.background));
+  if (!f.link.empty()) {
+    out.setAnchor(true);
+    out.setAnchorHref(QString::fromStdString(f.link));
+  }
   return out;
 }
 
-QTextListFormat::Style ListStyle(const rtf::ListMark &mark) {
-  switch (mark.kind) {
-  case rtf::ListKind::Decimal:
-    return QTextListFormat::ListDecimal;
-  case rtf::ListKind::LowerAlpha:
-    return QTextListFormat::ListLowerAlpha;
-  case rtf::ListKind::UpperAlpha:
-    return QTextListFormat::ListUpperAlpha;
-  case rtf::ListKind::LowerRoman:
-    return QTextListFormat::ListLowerRoman;
-  case rtf::ListKind::UpperRoman:
-    return QTextListFormat::ListUpperRoman;
-  case rtf::ListKind::Bullet:
-    break;
-  }
-  switch (mark.level % 3) {
-  case 1:
-    return QTextListFormat::ListCircle;
-  case 2:
-    return QTextListFormat::ListSquare;
-  default:
-    return QTextListFormat::ListDisc;
-  }
-}
-
-// Numbered marks keep the producer's punctuation: "1)" gives the suffix ")", "(a)" both.
-void SetAffixes(QTextListFormat &format, const std::string &markText) {
-  const QString text = QString::fromUtf8(markText);
-  qsizetype first = 0;
-  while (first < text.size() && !text[first].isLetterOrNumber())
-    ++first;
-  qsizetype last = text.size();
-  while (last > first && !text[last - 1].isLetterOrNumber())
-    --last;
-  if (first >= text.size()) {
-    format.setNumberSuffix(QStringLiteral("."));
-    return;
-  }
-  format.setNumberPrefix(text.left(first));
-  format.setNumberSuffix(text.mid(last));
+// A grey box of the picture's size where the picture is in a format Qt cannot draw.
+QImage Placeholder(int width, int height) {
+  QImage image(std::max(width, 8), std::max(height, 8), QImage::Format_RGB32);
+  image.fill(QColor(235, 235, 235));
+  QPainter painter(&image);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+  painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
+  painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+  return image;
 }
 
 class Builder {
 public:
-  Builder(const rtf::Document &source, QTextDocument *target) : source_(source), doc_(target) {}
+  Builder(const rtf::Document &source, QTextDocument *target, int cellBudget)
+      : source_(source), doc_(target), charFormats_(source.charFormats.size()),
+        blockFormats_(source.paraFormats.size()), listFormats_(source.paraFormats.size()),
+        tableCellBudget_(cellBudget) {}
 
   void Build() {
     doc_->clear();
@@ -134,34 +144,45 @@ public:
     doc_->setUndoRedoEnabled(false);
     QTextCursor cursor(doc_);
     cursor.beginEditBlock();
-    AddBlocks(cursor);
+    Flow flow;
+    for (const rtf::Block &block : source_.blocks) {
+      if (const auto *p = std::get_if<rtf::Paragraph>(&block))
+        AddParagraph(cursor, flow, *p);
+      else
+        AddTable(cursor, flow, std::get<rtf::Table>(block));
+    }
+    Flush(cursor, flow);
     cursor.endEditBlock();
     doc_->setUndoRedoEnabled(undo);
   }
 
 private:
-  void AddBlocks(QTextCursor &cursor) {
-    Flow flow;
-    for (const rtf::Block &block : source_.blocks) {
-      if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
-        AddParagraph(cursor, flow, *p);
-      } else {
-        AddTable(cursor, flow, std::get<rtf::Table>(block));
-        flow.oldStyleLists.clear();
-      }
-    }
-  }
-
-  // Paragraphs written one after another into one frame: the document or a table cell.
+  // Where paragraphs go one after another: the document or a table cell, and the block
+  // being filled there.
   struct Flow {
     bool needBlock = false;
-    std::map<std::pair<int, int>, QTextList *> lists;         // (\ls, level)
-    std::map<std::pair<int, int>, QTextList *> oldStyleLists; // (kind, level), until a gap
+    int mergeFormat = -1; // paragraph format of the open block when more lines may join it
+    int lines = 0, chars = 0, runs = 0;
+    int wordLength = 0;
+    QString pending; // text not yet inserted, all in one format
+    int pendingFormat = -1;
   };
 
-  QTextBlockFormat BlockFormat(const rtf::Paragraph &p) const {
+  const QTextCharFormat &CharFormat(int index) {
+    auto &slot = charFormats_[static_cast<size_t>(index)];
+    if (!slot) slot = ToCharFormat(source_.charFormats[static_cast<size_t>(index)]);
+    return *slot;
+  }
+
+  // A paragraph may share the block of the one before when nothing tells them apart.
+  static bool Mergeable(const rtf::ParaFormat &f, const rtf::Paragraph &p) {
+    return !p.list.present && !p.notice && f.firstIndent == 0 && f.spaceBefore == 0 &&
+           f.spaceAfter == 0;
+  }
+
+  QTextBlockFormat MakeBlockFormat(const rtf::ParaFormat &pf, bool listItem) const {
     QTextBlockFormat f;
-    switch (p.format.align) {
+    switch (pf.align) {
     case rtf::Align::Left:
       f.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
       break;
@@ -175,26 +196,28 @@ private:
       f.setAlignment(Qt::AlignJustify);
       break;
     }
-    f.setLeftMargin(std::max(0.0, Pixels(p.format.leftIndent)));
-    f.setRightMargin(std::max(0.0, Pixels(p.format.rightIndent)));
-    f.setTextIndent(Pixels(p.format.firstIndent));
-    f.setTopMargin(Pixels(p.format.spaceBefore));
-    f.setBottomMargin(Pixels(p.format.spaceAfter));
-    const int sl = p.format.lineSpacing;
-    if (sl > 0 && p.format.lineMultiple)
+    f.setLeftMargin(std::max(0.0, Pixels(pf.leftIndent)));
+    f.setRightMargin(std::max(0.0, Pixels(pf.rightIndent)));
+    // A hanging indent cannot reach left of the margin.
+    f.setTextIndent(std::max(Pixels(pf.firstIndent), -Pixels(std::max(pf.leftIndent, 0))));
+    f.setTopMargin(Pixels(pf.spaceBefore));
+    f.setBottomMargin(Pixels(pf.spaceAfter));
+    const int sl = pf.lineSpacing;
+    if (sl > 0 && pf.lineMultiple)
       f.setLineHeight(sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
     else if (sl < 0)
       f.setLineHeight(Pixels(-sl), QTextBlockFormat::FixedHeight);
     else if (sl > 0)
       f.setLineHeight(Pixels(sl), QTextBlockFormat::MinimumHeight);
-    // Word processors stop a hanging indent's first tab at the indent itself.
-    std::vector<rtf::ParaFormat::Tab> stops = p.format.tabs;
-    if (p.format.firstIndent < 0 && p.format.leftIndent > 0 && !p.list.present)
-      stops.push_back({p.format.leftIndent, rtf::ParaFormat::TabKind::Left});
+    // Word processors stop a hanging indent's first tab at the indent itself: that is
+    // where a list item's text begins after its mark.
+    std::vector<rtf::ParaFormat::Tab> stops = pf.tabs;
+    if (pf.firstIndent < 0 && pf.leftIndent > 0)
+      stops.push_back({pf.leftIndent, rtf::ParaFormat::TabKind::Left});
     std::sort(stops.begin(), stops.end(),
               [](const auto &a, const auto &b) { return a.position < b.position; });
     // RTF measures tab stops from the page margin, Qt from where the first line starts.
-    const int lineStart = p.format.leftIndent + p.format.firstIndent;
+    const int lineStart = std::max(pf.leftIndent + pf.firstIndent, 0);
     QList<QTextOption::Tab> tabs;
     for (const auto &stop : stops) {
       if (stop.position <= lineStart) continue;
@@ -204,67 +227,152 @@ private:
       if (stop.kind == rtf::ParaFormat::TabKind::Decimal) type = QTextOption::DelimiterTab;
       tabs.append(QTextOption::Tab(Pixels(stop.position - lineStart), type, QLatin1Char('.')));
     }
+    // A list mark without an indent of its own is followed by a short gap, not by the
+    // next default stop far to the right.
+    if (listItem && tabs.isEmpty()) tabs.append(QTextOption::Tab(24, QTextOption::LeftTab));
     if (!tabs.isEmpty()) f.setTabPositions(tabs);
-    if (p.list.present) {
-      // The list's own indent holds the mark; the paragraph keeps what lies beyond it.
-      const qreal listIndent = doc_->indentWidth() * (p.list.level + 1);
-      f.setLeftMargin(std::max(0.0, Pixels(p.format.leftIndent) - listIndent));
-      f.setTextIndent(0);
-    }
     return f;
   }
 
+  const QTextBlockFormat &BlockFormat(const rtf::Paragraph &p) {
+    auto &slot = blockFormats_[static_cast<size_t>(p.format)];
+    if (!slot) slot = MakeBlockFormat(source_.Format(p), false);
+    return *slot;
+  }
+
+  const QTextBlockFormat &ListBlockFormat(const rtf::Paragraph &p) {
+    auto &slot = listFormats_[static_cast<size_t>(p.format)];
+    if (!slot) slot = MakeBlockFormat(source_.Format(p), true);
+    return *slot;
+  }
+
   void AddParagraph(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p) {
-    const QTextBlockFormat blockFormat = BlockFormat(p);
-    const QTextCharFormat firstFormat =
-        p.runs.empty() ? QTextCharFormat() : ToCharFormat(p.runs.front().format);
-    if (flow.needBlock) {
-      cursor.insertBlock(blockFormat, firstFormat);
+    const rtf::ParaFormat &pf = source_.Format(p);
+    const bool mergeable = Mergeable(pf, p);
+    const int firstFormat = p.runs.empty() ? -1 : p.runs.front().format;
+    if (mergeable && flow.mergeFormat == p.format && flow.lines < kMaxBlockLines &&
+        flow.chars < kMaxBlockChars && flow.runs < kMaxBlockRuns) {
+      Append(cursor, flow, QString(QChar::LineSeparator),
+             flow.pendingFormat >= 0 ? flow.pendingFormat : firstFormat);
+      ++flow.lines;
     } else {
-      cursor.setBlockFormat(blockFormat);
-      cursor.setBlockCharFormat(firstFormat);
+      StartBlock(cursor, flow, p.list.present ? ListBlockFormat(p) : BlockFormat(p),
+                 firstFormat < 0 ? QTextCharFormat() : CharFormat(firstFormat));
+      flow.mergeFormat = mergeable ? p.format : -1;
     }
-    flow.needBlock = true;
-    AddToList(cursor, flow, p);
-    int wordLength = 0;
+    flow.wordLength = 0;
+    if (p.list.present && !p.list.text.empty()) {
+      const QString mark = QString::fromUtf8(p.list.text) + QLatin1Char('\t');
+      const rtf::CharFormat *first =
+          firstFormat < 0 ? nullptr : &source_.charFormats[size_t(firstFormat)];
+      if (first && !first->underline && first->link.empty()) {
+        Append(cursor, flow, mark, firstFormat);
+      } else {
+        // The mark takes the text's font, but no underline and no link.
+        Flush(cursor, flow);
+        QTextCharFormat markFormat = first ? CharFormat(firstFormat) : QTextCharFormat();
+        markFormat.setFontUnderline(false);
+        markFormat.setAnchor(false);
+        markFormat.setAnchorHref(QString());
+        cursor.insertText(mark, markFormat);
+      }
+    }
+    if (p.notice) {
+      Flush(cursor, flow);
+      QTextCharFormat f;
+      f.setFontItalic(true);
+      f.setForeground(QColor(128, 0, 0));
+      cursor.insertText(QString::fromUtf8(p.runs.empty() ? std::string() : p.runs[0].text), f);
+      flow.mergeFormat = -1;
+      return;
+    }
     for (const rtf::Run &run : p.runs) {
       if (run.image >= 0) {
+        Flush(cursor, flow);
         AddImage(cursor, run);
+        ++flow.runs;
         continue;
       }
-      cursor.insertText(BreakOverlongWords(QString::fromUtf8(run.text), wordLength),
-                        ToCharFormat(run.format));
+      AddText(cursor, flow, p, QString::fromUtf8(run.text), run.format);
     }
   }
 
-  void AddToList(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p) {
-    if (!p.list.present) {
-      flow.oldStyleLists.clear();
-      return;
+  // Text waits until a change of format, so that runs of one format, also across the lines
+  // of a block, reach the document in one insertion.
+  void Append(QTextCursor &cursor, Flow &flow, const QString &text, int format) {
+    if (format != flow.pendingFormat) {
+      Flush(cursor, flow);
+      flow.pendingFormat = format;
     }
-    auto &lists = p.list.listId > 0 ? flow.lists : flow.oldStyleLists;
-    const std::pair<int, int> key{p.list.listId > 0 ? p.list.listId : static_cast<int>(p.list.kind),
-                                  p.list.level};
-    const auto it = lists.find(key);
-    if (it != lists.end()) {
-      it->second->add(cursor.block());
-      return;
+    flow.pending += text;
+    flow.chars += static_cast<int>(text.size());
+  }
+
+  void Flush(QTextCursor &cursor, Flow &flow) {
+    if (flow.pending.isEmpty()) return;
+    if (flow.pendingFormat >= 0)
+      cursor.insertText(flow.pending, CharFormat(flow.pendingFormat));
+    else
+      cursor.insertText(flow.pending);
+    flow.pending.clear();
+    ++flow.runs;
+  }
+
+  void StartBlock(QTextCursor &cursor, Flow &flow, const QTextBlockFormat &format,
+                  const QTextCharFormat &charFormat) {
+    Flush(cursor, flow);
+    if (flow.needBlock) {
+      cursor.insertBlock(format, charFormat);
+    } else {
+      cursor.setBlockFormat(format);
+      cursor.setBlockCharFormat(charFormat);
     }
-    QTextListFormat format;
-    format.setStyle(ListStyle(p.list));
-    format.setIndent(p.list.level + 1);
-    if (p.list.kind != rtf::ListKind::Bullet) SetAffixes(format, p.list.text);
-    lists[key] = cursor.createList(format);
+    flow.needBlock = true;
+    flow.lines = 1;
+    flow.chars = 0;
+    flow.runs = 0;
+  }
+
+  // One run's text; a paragraph longer than a block may hold goes on in further blocks,
+  // broken after a space where there is one.
+  void AddText(QTextCursor &cursor, Flow &flow, const rtf::Paragraph &p, QString text, int format) {
+    text = BreakOverlongWords(text, flow.wordLength);
+    while (flow.chars + text.size() > kMaxBlockChars * 2) {
+      qsizetype cut = std::max<qsizetype>(kMaxBlockChars * 2 - flow.chars, 1);
+      for (qsizetype back = cut; back > cut - 512 && back > 0; --back) {
+        const QChar c = text[back - 1];
+        if (c.isSpace() || c == QChar(0x200B)) {
+          cut = back;
+          break;
+        }
+      }
+      Append(cursor, flow, text.left(cut), format);
+      text.remove(0, cut);
+      QTextBlockFormat next = p.list.present ? ListBlockFormat(p) : BlockFormat(p);
+      next.setTextIndent(0);
+      next.setTopMargin(0);
+      next.setProperty(kContinuation, true);
+      StartBlock(cursor, flow, next, CharFormat(format));
+      flow.mergeFormat = -1;
+    }
+    Append(cursor, flow, text, format);
   }
 
   void AddImage(QTextCursor &cursor, const rtf::Run &run) {
     const rtf::Image &image = source_.images[static_cast<size_t>(run.image)];
     QImage picture;
-    const char *format = image.type == rtf::Image::Type::Png ? "PNG" : "JPEG";
-    if (!picture.loadFromData(reinterpret_cast<const uchar *>(image.data.data()),
-                              static_cast<int>(image.data.size()), format) ||
-        picture.isNull())
-      return;
+    if (image.type == rtf::Image::Type::Other) {
+      picture = Placeholder(static_cast<int>(std::min<qreal>(Pixels(image.widthTwips), 400)),
+                            static_cast<int>(std::min<qreal>(Pixels(image.heightTwips), 400)));
+    } else {
+      const char *format = image.type == rtf::Image::Type::Png ? "PNG" : "JPEG";
+      if (!picture.loadFromData(reinterpret_cast<const uchar *>(image.data.data()),
+                                static_cast<int>(image.data.size()), format) ||
+          picture.isNull()) {
+        picture = Placeholder(static_cast<int>(std::min<qreal>(Pixels(image.widthTwips), 400)),
+                              static_cast<int>(std::min<qreal>(Pixels(image.heightTwips), 400)));
+      }
+    }
     const QString name = QStringLiteral("rtf-image:%1").arg(run.image);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), picture);
     QTextImageFormat f;
@@ -301,77 +409,145 @@ private:
       }
       if (valid) format.setColumnWidthConstraints(widths);
     }
-    // Qt lays out big tables slowly (seconds for tens of thousands of cells), so a document
-    // gets a budget of cells; rows beyond it are shown as tab-separated paragraphs.
+    // Qt's time to lay out a table grows with the square of its cells, so a long table is
+    // shown as a stack of tables of a few hundred cells each, joined without a gap. Every
+    // cell still costs a block, so a document gets a budget of cells; rows beyond it are
+    // shown as tab-separated paragraphs.
     const int tableRows = static_cast<int>(
         std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / columns)));
     tableCellBudget_ -= tableRows * columns;
-    if (tableRows > 0) {
-      QTextTable *qtable = cursor.insertTable(tableRows, columns, format);
-      FillTable(qtable, table, tableRows);
+    Flush(cursor, flow);
+    const int chunkRows = std::max(1, kMaxCellsPerTable / columns);
+    for (int first = 0; first < tableRows; first += chunkRows) {
+      const int rows = std::min(chunkRows, tableRows - first);
+      if (first > 0) {
+        // Qt keeps a paragraph between two tables; this one takes no room.
+        QTextBlockFormat joint;
+        joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(joint);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor.setBlockCharFormat(tiny);
+      }
+      QTextTable *qtable = cursor.insertTable(rows, columns, format);
+      FillTable(qtable, table, first, rows);
       cursor = doc_->rootFrame()->lastCursorPosition();
-      flow.needBlock = false; // the table leaves an empty paragraph after itself
+      flow = Flow{}; // the table leaves an empty paragraph after itself
     }
     for (size_t r = static_cast<size_t>(tableRows); r < table.rows.size(); ++r) {
       rtf::Paragraph line;
       const auto &cells = table.rows[r].cells;
+      // Separators take the format of the text before them, so that a row of one format
+      // is one piece of text.
+      const auto separate = [&line](const char *separator) {
+        if (line.runs.empty())
+          line.runs.push_back(rtf::Run{separator, 0, -1});
+        else
+          line.runs.back().text += separator;
+      };
       for (size_t c = 0; c < cells.size(); ++c) {
-        if (c > 0) line.runs.push_back(rtf::Run{"\t", {}, -1});
-        for (const rtf::Paragraph &p : cells[c].paragraphs) {
-          if (c == 0) line.format = p.format;
-          for (const rtf::Run &run : p.runs)
-            if (run.image < 0) line.runs.push_back(run);
+        if (c > 0) separate("\t");
+        for (size_t i = 0; i < cells[c].paragraphs.size(); ++i) {
+          const rtf::Paragraph &p = cells[c].paragraphs[i];
+          if (c == 0 && i == 0) line.format = p.format;
+          if (i > 0) separate(" ");
+          for (const rtf::Run &run : p.runs) {
+            if (run.image >= 0) continue;
+            if (!line.runs.empty() && line.runs.back().format == run.format)
+              line.runs.back().text += run.text;
+            else
+              line.runs.push_back(run);
+          }
         }
       }
       AddParagraph(cursor, flow, line);
     }
   }
 
-  void FillTable(QTextTable *qtable, const rtf::Table &table, int rows) {
+  void FillTable(QTextTable *qtable, const rtf::Table &table, int first, int rows) {
     for (int r = 0; r < rows; ++r) {
-      const auto &cells = table.rows[static_cast<size_t>(r)].cells;
+      const auto &cells = table.rows[static_cast<size_t>(first + r)].cells;
       for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
         QTextCursor cellCursor = qtable->cellAt(r, c).firstCursorPosition();
         Flow flow;
         for (const rtf::Paragraph &p : cells[static_cast<size_t>(c)].paragraphs)
           AddParagraph(cellCursor, flow, p);
+        Flush(cellCursor, flow);
       }
     }
   }
 
-  static constexpr int kMaxTableCells = 5000;
+  static constexpr int kMaxCellsPerTable = 400;
 
   const rtf::Document &source_;
   QTextDocument *doc_;
-  int tableCellBudget_ = kMaxTableCells;
+  std::vector<std::optional<QTextCharFormat>> charFormats_;
+  std::vector<std::optional<QTextBlockFormat>> blockFormats_;
+  std::vector<std::optional<QTextBlockFormat>> listFormats_;
+  int tableCellBudget_;
 };
+
+// Plain text: every line a paragraph. Lines go into blocks of many lines joined by line
+// separators, and a line longer than a block may hold is carried on in the next block.
+void SetPlainText(const std::string &cp1250Text, QTextDocument *target) {
+  const QString text = QString::fromUtf8(Cp1250ToUtf8(rtf::NormaliseLineBreaks(cp1250Text)));
+  QString shaped;
+  shaped.reserve(text.size());
+  int lines = 0, chars = 0, word = 0, blocks = 0;
+  std::vector<int> continuations;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+      if (i + 2 == text.size()) break; // the line break that closes the stream adds none
+      ++i;
+      if (++lines >= kMaxBlockLines || chars >= kMaxBlockChars) {
+        shaped += QLatin1Char('\n');
+        ++blocks;
+        lines = chars = 0;
+      } else {
+        shaped += QChar::LineSeparator;
+      }
+      word = 0;
+      continue;
+    }
+    if (c.isSpace()) {
+      word = 0;
+    } else if (++word > kMaxUnbrokenWord) {
+      shaped += QChar(0x200B);
+      word = 1;
+    }
+    shaped += c;
+    if (++chars >= kMaxBlockChars * 2 && (c.isSpace() || word == kMaxUnbrokenWord)) {
+      shaped += QLatin1Char('\n');
+      continuations.push_back(++blocks);
+      lines = chars = word = 0;
+    }
+  }
+  target->setUndoRedoEnabled(false);
+  target->setPlainText(shaped);
+  for (const int number : continuations) {
+    QTextCursor cursor(target->findBlockByNumber(number));
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(kContinuation, true);
+    cursor.setBlockFormat(format);
+  }
+}
 
 QString LineText(const QTextBlock &block) {
   QString text = block.text();
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.remove(QChar(0x200B));
-  if (QTextList *list = block.textList()) {
-    // Qt draws bullets instead of giving them as item text.
-    QString mark;
-    switch (list->format().style()) {
-    case QTextListFormat::ListDisc:
-      mark = QString(QChar(0x2022));
-      break;
-    case QTextListFormat::ListCircle:
-      mark = QString(QChar(0x25E6));
-      break;
-    case QTextListFormat::ListSquare:
-      mark = QString(QChar(0x25AA));
-      break;
-    default:
-      mark = list->itemText(block);
-      break;
-    }
-    text = mark + QLatin1Char('\t') + text;
-  }
   return text;
 }
 
+void AppendLine(QStringList &lines, const QTextBlock &block) {
+  if (!lines.isEmpty() && block.blockFormat().boolProperty(kContinuation))
+    lines.back() += LineText(block);
+  else
+    lines << LineText(block);
+}
+
+// Lines of a frame's text.
 void AppendFrame(QStringList &lines, QTextFrame *frame) {
   for (auto it = frame->begin(); !it.atEnd(); ++it) {
     if (QTextFrame *child = it.currentFrame()) {
@@ -382,7 +558,7 @@ void AppendFrame(QStringList &lines, QTextFrame *frame) {
             const QTextTableCell cell = table->cellAt(r, c);
             QStringList parts;
             for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
-              if (ci.currentBlock().isValid()) parts << LineText(ci.currentBlock());
+              if (ci.currentBlock().isValid()) AppendLine(parts, ci.currentBlock());
             cells << parts.join(QLatin1Char(' '));
           }
           lines << cells.join(QLatin1Char('\t'));
@@ -398,35 +574,197 @@ void AppendFrame(QStringList &lines, QTextFrame *frame) {
       if (it == frame->begin() && it.currentBlock().text().isEmpty() && !next.atEnd() &&
           next.currentFrame())
         continue;
-      lines << LineText(it.currentBlock());
+      AppendLine(lines, it.currentBlock());
     }
   }
+}
+
+// Opens the hyperlinks of a read-only view in the desktop's browser or mail program on a
+// click, and shows the pointing hand over them.
+class LinkOpener : public QObject {
+public:
+  explicit LinkOpener(QTextEdit *edit) : QObject(edit), edit_(edit) {}
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::MouseMove) {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      const bool overLink = !edit_->anchorAt(mouse->position().toPoint()).isEmpty();
+      edit_->viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      pressedAt_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      const QPoint at = mouse->position().toPoint();
+      if (mouse->button() != Qt::LeftButton || (at - pressedAt_).manhattanLength() > 4)
+        return false;
+      const QUrl url(edit_->anchorAt(at));
+      // Only what a browser or mail program opens; a document's link never starts a
+      // program or opens a local file.
+      const QString scheme = url.scheme().toLower();
+      if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+          scheme == QLatin1String("mailto"))
+        QDesktopServices::openUrl(url);
+    }
+    return false;
+  }
+
+private:
+  QTextEdit *edit_;
+  QPoint pressedAt_;
+};
+
+void EnableLinks(QTextEdit *edit) {
+  if (edit->property("velloranLinks").toBool()) return;
+  edit->setProperty("velloranLinks", true);
+  edit->viewport()->setMouseTracking(true);
+  edit->viewport()->installEventFilter(new LinkOpener(edit));
 }
 
 } // namespace
 
 void BuildRichText(const rtf::Document &source, QTextDocument *target) {
-  Builder(source, target).Build();
+  Builder(source, target, kMaxTableCells).Build();
+}
+
+// The first `budget` characters of a document (bytes of UTF-8, near enough), ended by a
+// notice that says how much was left out.
+void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
+  size_t used = 0;
+  const auto cutParagraph = [&](rtf::Paragraph &p) {
+    for (size_t r = 0; r < p.runs.size(); ++r) {
+      used += p.runs[r].image >= 0 ? 1 : p.runs[r].text.size();
+      if (used > budget) {
+        std::string &text = p.runs[r].text;
+        size_t keep = text.size() - std::min(text.size(), used - budget);
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+          --keep; // not inside a character
+        text.resize(keep);
+        p.runs.resize(r + 1);
+        return true;
+      }
+    }
+    ++used;
+    return false;
+  };
+  size_t b = 0;
+  for (; b < doc.blocks.size(); ++b) {
+    bool cut = false;
+    if (auto *p = std::get_if<rtf::Paragraph>(&doc.blocks[b])) {
+      cut = cutParagraph(*p);
+    } else {
+      auto &rows = std::get<rtf::Table>(doc.blocks[b]).rows;
+      for (size_t r = 0; r < rows.size() && !cut; ++r) {
+        for (auto &cell : rows[r].cells)
+          for (auto &p : cell.paragraphs)
+            used += p.PlainText().size() + 1;
+        if (used > budget) {
+          rows.resize(r + 1);
+          cut = true;
+        }
+      }
+    }
+    if (cut) break;
+  }
+  if (b >= doc.blocks.size()) return;
+  doc.blocks.resize(b + 1);
+  rtf::Paragraph notice;
+  notice.notice = true;
+  notice.runs.push_back(rtf::Run{
+      QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                     "ponieważ cały tekst przekracza limit wydruku.]")
+          .arg(budget)
+          .arg(total)
+          .toStdString(),
+      0, -1});
+  doc.blocks.emplace_back(std::move(notice));
 }
 
 void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target) {
-  const std::string stream = rtf::NormaliseLineBreaks(cp1250Text);
   if (rtf::IsRichText(cp1250Text)) {
-    BuildRichText(rtf::ReadRtf(stream), target);
+    // RTF is read as stored: rejoining its lines would change the bytes of \bin data, and
+    // cutting it at a NUL would lose everything after a picture that holds one.
+    BuildRichText(rtf::ReadRtf(cp1250Text), target);
     return;
   }
-  // Plain text: every line a paragraph; the line break that closes the stream adds none.
-  QString text = QString::fromUtf8(Cp1250ToUtf8(stream));
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  int wordLength = 0;
-  target->setPlainText(BreakOverlongWords(text, wordLength));
+  SetPlainText(cp1250Text, target);
 }
 
 void LoadTextIntoRichEdit(const std::string &cp1250Text, QTextEdit *edit) {
-  edit->clear();
+  // Built away from the view, which would otherwise follow every insertion.
+  auto *document = new QTextDocument(edit);
+  QFont font = edit->document()->defaultFont();
+  font.setStyleStrategy(kStyleStrategy);
+  document->setDefaultFont(font);
+  document->setDocumentMargin(edit->document()->documentMargin());
+  LoadTextIntoDocument(cp1250Text, document);
+  document->setProperty(kStoredTextProperty,
+                        QByteArray(cp1250Text.data(), static_cast<qsizetype>(cp1250Text.size())));
+  document->setProperty(kStoredRevisionProperty, document->revision());
+  // The view deletes the document it made itself; one of ours goes here.
+  QTextDocument *previous = edit->document();
+  const bool ours = previous->parent() == edit;
   edit->setAcceptRichText(rtf::IsRichText(cp1250Text));
-  LoadTextIntoDocument(cp1250Text, edit->document());
+  edit->setDocument(document);
+  if (ours) delete previous;
+  EnableLinks(edit);
+}
+
+bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, size_t maxChars) {
+  const QVariant stored = shown.property(kStoredTextProperty);
+  if (!stored.isValid() || shown.property(kStoredRevisionProperty).toInt() != shown.revision())
+    return false;
+  // Built again from the stored text, not copied from the view: copying would lay out the
+  // whole view first, and the copy can stop where the limit is.
+  const QByteArray bytes = stored.toByteArray();
+  const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+  target->setDefaultFont(shown.defaultFont());
+  if (rtf::IsRichText(text)) {
+    rtf::Document model = rtf::ReadRtf(text);
+    size_t total = 0;
+    for (const rtf::Block &block : model.blocks) {
+      if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
+        for (const rtf::Run &run : p->runs)
+          total += run.image >= 0 ? 1 : run.text.size();
+        ++total;
+      } else {
+        for (const auto &row : std::get<rtf::Table>(block).rows)
+          for (const auto &cell : row.cells)
+            for (const auto &p : cell.paragraphs)
+              total += p.PlainText().size() + 1;
+      }
+    }
+    if (total > maxChars) KeepFirst(model, maxChars, total);
+    Builder(model, target, kMaxPrintedTableCells).Build();
+  } else {
+    const std::string plain = Cp1250ToUtf8(rtf::NormaliseLineBreaks(text));
+    if (plain.size() > maxChars) {
+      size_t cut = plain.rfind('\n', maxChars);
+      if (cut == std::string::npos || cut < maxChars / 2) cut = maxChars;
+      while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80)
+        --cut;
+      std::string kept = Utf8ToCp1250(plain.substr(0, cut));
+      kept += "\r\n";
+      kept += Utf8ToCp1250(
+          QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                         "ponieważ cały tekst przekracza limit wydruku.]")
+              .arg(cut)
+              .arg(plain.size())
+              .toStdString());
+      SetPlainText(kept, target);
+    } else {
+      SetPlainText(text, target);
+    }
+  }
+  return true;
+}
+
+void PrintRichText(const QTextDocument &document, QPrinter &printer) {
+  QTextDocument copy;
+  if (BuildPrintableDocument(document, &copy))
+    copy.print(&printer);
+  else
+    document.print(&printer);
 }
 
 QString RichTextPlainText(const QTextDocument &document) {

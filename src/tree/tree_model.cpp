@@ -3,9 +3,15 @@
 #include "support/qt_text.h"
 #include "tree/icons.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velloran {
 
@@ -173,11 +179,53 @@ QHash<int, QByteArray> TreeModel::roleNames() const {
   return names;
 }
 
+namespace {
+
+double RelativeLuminance(const QColor &c) {
+  auto channel = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor Mix(const QColor &from, const QColor &to, double t) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+} // namespace
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LinkColourOn(const QColor &background) {
+  const QColor blue(Qt::blue);
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(blue, background) >= kReadable) return blue;
+  // The smallest step toward black or toward white that reads keeps the most of the blue.
+  for (int step = 1; step <= 20; ++step)
+    for (const QColor &toward : {QColor(Qt::black), QColor(Qt::white)}) {
+      const QColor candidate = Mix(blue, toward, step / 20.0);
+      if (ContrastRatio(candidate, background) >= kReadable) return candidate;
+    }
+  return ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background)
+             ? QColor(Qt::black)
+             : QColor(Qt::white);
+}
+
 void TVCustomDrawItem(QStyleOptionViewItem *option, const QModelIndex &index) {
   if (index.data(TreeModel::LinkTextRole).toString().isEmpty()) return;
   option->font.setUnderline(true);
-  option->palette.setColor(QPalette::Text, Qt::blue);
-  option->palette.setColor(QPalette::HighlightedText, Qt::blue);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    option->palette.setColor(group, QPalette::Text,
+                             LinkColourOn(option->palette.color(group, QPalette::Base)));
+    // The selection keeps the link look, in a blue that still reads on the highlight.
+    option->palette.setColor(group, QPalette::HighlightedText,
+                             LinkColourOn(option->palette.color(group, QPalette::Highlight)));
+  }
 }
 
 void TreeItemDelegate::initStyleOption(QStyleOptionViewItem *option,
@@ -188,6 +236,14 @@ void TreeItemDelegate::initStyleOption(QStyleOptionViewItem *option,
 
 void TreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const {
+  // The selection bar runs under the state column as well as under icon and text.
+  {
+    QStyleOptionViewItem whole(option);
+    initStyleOption(&whole, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, widget);
+  }
   const int state = index.data(TreeModel::StateImageRole).toInt();
   if (state > 0) {
     const QPixmap pm = StatePixmap(state, painter->device()->devicePixelRatioF());
@@ -197,6 +253,20 @@ void TreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
   QStyleOptionViewItem rest(option);
   rest.rect.setLeft(option.rect.left() + kStateWidth);
   QStyledItemDelegate::paint(painter, rest, index);
+}
+
+bool TreeItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index) {
+  if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+    // A text the view shows whole needs no tooltip, which would only cover the row below.
+    const int needed = sizeHint(option, index).width();
+    const int left = option.rect.left();
+    if (left >= 0 && left + needed <= view->viewport()->width()) {
+      QToolTip::hideText();
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize TreeItemDelegate::sizeHint(const QStyleOptionViewItem &option,

@@ -77,8 +77,16 @@ private:
 /// underlined, on the selection background as well; any other row is left as it is.
 void TVCustomDrawItem(QStyleOptionViewItem *option, const QModelIndex &index);
 
+/// Contrast ratio of two colours as WCAG defines it, from 1 (equal) to 21.
+double ContrastRatio(const QColor &a, const QColor &b);
+/// The link blue, darkened or lightened just enough to be read on the background (a
+/// contrast of 4.5:1); plain blue wherever it already is.
+QColor LinkColourOn(const QColor &background);
+
 /// Paints a row: the state image in an 8-pixel column before the icon, then the icon and
-/// text; rows with a link text are blue and underlined, also when selected.
+/// text; rows with a link text are blue and underlined, also when selected. The selection
+/// bar spans the state column too. A row's text shows as a tooltip only where it is cut
+/// off by the edge of the view.
 class TreeItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
@@ -88,6 +96,8 @@ public:
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override;
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) override;
 
 protected:
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

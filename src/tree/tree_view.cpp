@@ -1,6 +1,9 @@
 #include "tree/tree_view.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <vector>
@@ -109,6 +112,51 @@ void TQuorTreeView::ShowNodeExpansion() {
 }
 
 void TQuorTreeView::Invalidate() { viewport()->update(); }
+
+void TQuorTreeView::mousePressEvent(QMouseEvent *event) {
+  pressOnEmptySpace_ = !indexAt(event->position().toPoint()).isValid();
+  if (!pressOnEmptySpace_) {
+    QTreeView::mousePressEvent(event);
+    return;
+  }
+  setFocus(Qt::MouseFocusReason);
+  event->accept();
+}
+
+void TQuorTreeView::mouseReleaseEvent(QMouseEvent *event) {
+  if (pressOnEmptySpace_) {
+    pressOnEmptySpace_ = false;
+    event->accept();
+    return;
+  }
+  QTreeView::mouseReleaseEvent(event);
+}
+
+void TQuorTreeView::keyPressEvent(QKeyEvent *event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+    event->accept();
+    emit EnterPressed();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void TQuorTreeView::contextMenuEvent(QContextMenuEvent *event) {
+  QModelIndex index = currentIndex();
+  QPoint at;
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    index = indexAt(event->pos());
+    if (index.isValid()) setCurrentIndex(index); // usually done already by the press
+    at = event->globalPos();
+  } else if (index.isValid()) {
+    scrollTo(index);
+    at = viewport()->mapToGlobal(visualRect(index).bottomLeft());
+  }
+  if (!index.isValid()) return;
+  event->accept();
+  emit NodeMenuRequested(at);
+}
 
 void TQuorTreeView::ApplyNodeExpansion() {
   TQuorTreeNodes *t = Items();

@@ -35,10 +35,25 @@ public:
   /// Repaints every row; icons and state images are read afresh from the nodes.
   void Invalidate();
 
+signals:
+  /// Enter or Return on the current node, which opens its document as a double click does.
+  void EnterPressed();
+  /// The context menu is asked for over a node (which is then the current one), by the
+  /// mouse or the keyboard; globalPos is where it should open.
+  void NodeMenuRequested(const QPoint &globalPos);
+
+protected:
+  /// A press on empty space keeps the current node, as the native control does.
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
   void ApplyNodeExpansion();
 
   TreeModel *model_;
+  bool pressOnEmptySpace_ = false;
 };
 
 } // namespace velloran

@@ -68,7 +68,7 @@ TEST_F(CommentCli, RichCommentRendered) {
   r = Exec("comment " + File() + " 1 --html");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("<table"), std::string::npos);
-  EXPECT_NE(r.out.find("<ol"), std::string::npos);
+  EXPECT_NE(r.out.find("1.\tDwa"), std::string::npos); // list marks as the file numbers them
   r = Exec("comment " + File() + " 1 --raw");
   EXPECT_EQ(r.out.rfind("{\\RTF1\\ansi", 0), 0u);
 }
@@ -94,7 +94,7 @@ TEST_F(CommentCli, Notes) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Notatki\nZgłoszenie\n");
   r = Exec("notes --html " + File());
-  EXPECT_NE(r.out.find("font-weight:700;\">Notatki</span>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("font-weight:700;\">Notatki"), std::string::npos) << r.out;
 }
 
 TEST_F(CommentCli, WrongCommandLines) {

@@ -1,6 +1,6 @@
 // The RTF reader against files written by real producers, against hand-made snippets for
 // each construct, and against hostile input.
-#include "support/rtf_reader.h"
+#include "support/rtf/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,22 @@ std::vector<const Paragraph *> Paragraphs(const Document &doc) {
   return out;
 }
 
-// The paragraph and run whose text contains `needle`.
-std::pair<const Paragraph *, const Run *> Find(const Document &doc, const std::string &needle) {
+// The paragraph and run whose text contains `needle`, with their formats.
+struct Hit {
+  const Paragraph *p;
+  const Run *r;
+  ParaFormat pf;
+  CharFormat cf;
+};
+
+Hit Find(const Document &doc, const std::string &needle) {
   for (const Paragraph *p : Paragraphs(doc))
     for (const Run &r : p->runs)
-      if (r.text.find(needle) != std::string::npos) return {p, &r};
+      if (r.text.find(needle) != std::string::npos) return {p, &r, doc.Format(*p), doc.Format(r)};
   ADD_FAILURE() << "no run with " << needle;
   static const Paragraph none;
   static const Run noRun;
-  return {&none, &noRun};
+  return {&none, &noRun, {}, {}};
 }
 
 const Table *FirstTable(const Document &doc) {
@@ -97,47 +104,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtfProducers, RichEditFormatting) {
   const Document doc = ReadRtf(ReadFixture("richedit_cp1250.rtf"));
-  EXPECT_TRUE(Find(doc, "Pogrubiony").second->format.bold);
-  EXPECT_FALSE(Find(doc, " i ").second->format.bold);
-  EXPECT_TRUE(Find(doc, "kursywa").second->format.italic);
-  EXPECT_TRUE(Find(doc, "podkreślenie").second->format.underline);
-  EXPECT_TRUE(Find(doc, "skreślenie").second->format.strike);
-  EXPECT_EQ(Find(doc, "Czerwony").second->format.color, Rgb(255, 0, 0));
-  EXPECT_EQ(Find(doc, "zielony").second->format.color, Rgb(0, 128, 0));
-  EXPECT_EQ(Find(doc, "Pogrubiony").second->format.halfPoints, 20);
-  EXPECT_EQ(Find(doc, "Pogrubiony").second->format.fontName, "Arial CE");
+  EXPECT_TRUE(Find(doc, "Pogrubiony").cf.bold);
+  EXPECT_FALSE(Find(doc, " i ").cf.bold);
+  EXPECT_TRUE(Find(doc, "kursywa").cf.italic);
+  EXPECT_TRUE(Find(doc, "podkreślenie").cf.underline);
+  EXPECT_TRUE(Find(doc, "skreślenie").cf.strike);
+  EXPECT_EQ(Find(doc, "Czerwony").cf.color, Rgb(255, 0, 0));
+  EXPECT_EQ(Find(doc, "zielony").cf.color, Rgb(0, 128, 0));
+  EXPECT_EQ(Find(doc, "Pogrubiony").cf.halfPoints, 20);
+  EXPECT_EQ(Find(doc, "Pogrubiony").cf.fontName, "Arial CE");
   const auto centred = Find(doc, "Wyśrodkowany");
-  EXPECT_EQ(centred.first->format.align, Align::Center);
-  EXPECT_EQ(centred.second->format.halfPoints, 28);
-  EXPECT_EQ(Find(doc, "Do prawej").first->format.align, Align::Right);
+  EXPECT_EQ(centred.pf.align, Align::Center);
+  EXPECT_EQ(centred.cf.halfPoints, 28);
+  EXPECT_EQ(Find(doc, "Do prawej").pf.align, Align::Right);
 
   const auto bullet = Find(doc, "pierwszy");
-  EXPECT_TRUE(bullet.first->list.present);
-  EXPECT_EQ(bullet.first->list.kind, ListKind::Bullet);
-  EXPECT_EQ(bullet.first->format.leftIndent, 720);
-  EXPECT_EQ(bullet.first->format.firstIndent, -720);
-  EXPECT_EQ(Find(doc, "drugi").first->list.text, "•");
+  EXPECT_TRUE(bullet.p->list.present);
+  EXPECT_EQ(bullet.p->list.kind, ListKind::Bullet);
+  EXPECT_EQ(bullet.pf.leftIndent, 720);
+  EXPECT_EQ(bullet.pf.firstIndent, -720);
+  EXPECT_EQ(Find(doc, "drugi").p->list.text, "•");
   const auto numbered = Find(doc, "dwa");
-  EXPECT_EQ(numbered.first->list.kind, ListKind::Decimal);
-  EXPECT_EQ(numbered.first->list.text, "2.");
-  EXPECT_FALSE(Find(doc, "Zażółć").first->list.present);
+  EXPECT_EQ(numbered.p->list.kind, ListKind::Decimal);
+  EXPECT_EQ(numbered.p->list.text, "2.");
+  EXPECT_FALSE(Find(doc, "Zażółć").p->list.present);
 }
 
 TEST(RtfProducers, LibreOfficeFormattingListsTableAndPicture) {
   const Document doc = ReadRtf(ReadFixture("libreoffice_formatting.rtf"));
   const auto red = Find(doc, "Czerwony");
-  EXPECT_EQ(red.second->format.color, Rgb(255, 0, 0));
-  EXPECT_EQ(red.first->format.align, Align::Center);
+  EXPECT_EQ(red.cf.color, Rgb(255, 0, 0));
+  EXPECT_EQ(red.pf.align, Align::Center);
   const auto yellow = Find(doc, "Żółte");
-  EXPECT_EQ(yellow.second->format.background, Rgb(255, 255, 0));
-  EXPECT_EQ(yellow.first->format.align, Align::Right);
-  EXPECT_TRUE(Find(doc, "pogrubiony").second->format.bold);
-  EXPECT_TRUE(Find(doc, "przekreślony").second->format.strike);
+  EXPECT_EQ(yellow.cf.background, Rgb(255, 255, 0));
+  EXPECT_EQ(yellow.pf.align, Align::Right);
+  EXPECT_TRUE(Find(doc, "pogrubiony").cf.bold);
+  EXPECT_TRUE(Find(doc, "przekreślony").cf.strike);
 
-  const auto bullet = Find(doc, "drugi punkt").first;
+  const auto bullet = Find(doc, "drugi punkt").p;
   EXPECT_EQ(bullet->list.kind, ListKind::Bullet);
   EXPECT_EQ(bullet->list.listId, 1);
-  const auto number = Find(doc, "trzy").first;
+  const auto number = Find(doc, "trzy").p;
   EXPECT_EQ(number->list.kind, ListKind::Decimal);
   EXPECT_EQ(number->list.listId, 2);
   EXPECT_EQ(number->list.text, "3.");
@@ -163,14 +170,14 @@ TEST(RtfProducers, WordPadTableAndParagraphs) {
   ASSERT_EQ(table->rows.size(), 2u);
   EXPECT_EQ(table->rows[0].cellRightEdges, (std::vector<int>{2000, 4000, 6000}));
   EXPECT_EQ(table->rows[1].cells.size(), 3u);
-  const auto indented = Find(doc, "Akapit").first;
-  EXPECT_EQ(indented->format.align, Align::Justify);
-  EXPECT_EQ(indented->format.leftIndent, 720);
-  EXPECT_EQ(indented->format.rightIndent, 360);
-  EXPECT_EQ(indented->format.spaceAfter, 200);
-  EXPECT_EQ(indented->format.lineSpacing, 276);
-  EXPECT_TRUE(indented->format.lineMultiple);
-  EXPECT_EQ(Find(doc, "ważne").second->format.background, Rgb(255, 255, 0));
+  const ParaFormat indented = Find(doc, "Akapit").pf;
+  EXPECT_EQ(indented.align, Align::Justify);
+  EXPECT_EQ(indented.leftIndent, 720);
+  EXPECT_EQ(indented.rightIndent, 360);
+  EXPECT_EQ(indented.spaceAfter, 200);
+  EXPECT_EQ(indented.lineSpacing, 276);
+  EXPECT_TRUE(indented.lineMultiple);
+  EXPECT_EQ(Find(doc, "ważne").cf.background, Rgb(255, 255, 0));
 }
 
 // ---- single constructs ----
@@ -236,16 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
             "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext "
             "\\'01\\u8226 ?;}}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
             "\\pard\\ls1 item\\par}",
-            "item"},
+            "\u2022\titem"},
         SnippetCase{"NestedTableCellsFlatten",
                     "{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\nestcell b\\nestrow\\cell\\row}",
                     "a b"},
         SnippetCase{"RowWithoutCellMark", "{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\row}", "a"},
         SnippetCase{"TableClosedByTruncation", "{\\rtf1\\trowd\\cellx1\\intbl a\\cell b", "a\tb"},
-        SnippetCase{"PictureKeptOtherPicturesDropped",
+        // Pictures Qt cannot draw keep their place (the views show a box of their size).
+        SnippetCase{"PicturesKeepTheirPlace",
                     "{\\rtf1 a{\\pict\\wmetafile8 0102}b{\\pict\\emfblip 01}c{\\pict\\jpegblip "
                     "ffd8ffd9}d}",
-                    "abc\uFFFCd"},
+                    "a\uFFFCb\uFFFCc\uFFFCd"},
         SnippetCase{"PictureInsideSkippedGroup", "{\\rtf1{\\*\\x{\\pict\\pngblip 89}}a}", "a"},
         SnippetCase{"ShapeInstancePicture",
                     "{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv{\\pict\\pngblip "
@@ -255,27 +263,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtfReader, GroupsRestoreFormatting) {
   const Document doc = ReadRtf("{\\rtf1 a{\\b\\i\\ul\\fs40 b}c\\b d\\b0 e\\plain\\b f\\plain g}");
-  EXPECT_FALSE(Find(doc, "a").second->format.bold);
-  const CharFormat &b = Find(doc, "b").second->format;
+  EXPECT_FALSE(Find(doc, "a").cf.bold);
+  const CharFormat b = Find(doc, "b").cf;
   EXPECT_TRUE(b.bold && b.italic && b.underline);
   EXPECT_EQ(b.halfPoints, 40);
-  const CharFormat &c = Find(doc, "c").second->format;
+  const CharFormat c = Find(doc, "c").cf;
   EXPECT_FALSE(c.bold || c.italic || c.underline);
   EXPECT_EQ(c.halfPoints, 24);
-  EXPECT_TRUE(Find(doc, "d").second->format.bold);
-  EXPECT_FALSE(Find(doc, "e").second->format.bold);
-  EXPECT_TRUE(Find(doc, "f").second->format.bold);
-  EXPECT_FALSE(Find(doc, "g").second->format.bold);
+  EXPECT_TRUE(Find(doc, "d").cf.bold);
+  EXPECT_FALSE(Find(doc, "e").cf.bold);
+  EXPECT_TRUE(Find(doc, "f").cf.bold);
+  EXPECT_FALSE(Find(doc, "g").cf.bold);
+}
+
+TEST(RtfReader, RaisedAndLoweredText) {
+  // Word writes \super and \sub, office suites \upN and \dnN.
+  const Document doc = ReadRtf("{\\rtf1 H{\\dn4 x}O m{\\up6 y} {\\super s}{\\sub t}{\\up0 n}}");
+  EXPECT_EQ(Find(doc, "x").cf.vertical, -1);
+  EXPECT_EQ(Find(doc, "y").cf.vertical, 1);
+  EXPECT_EQ(Find(doc, "s").cf.vertical, 1);
+  EXPECT_EQ(Find(doc, "t").cf.vertical, -1);
+  EXPECT_EQ(Find(doc, "n").cf.vertical, 0);
 }
 
 TEST(RtfReader, PardResetsParagraphButNotCharacters) {
   const Document doc = ReadRtf("{\\rtf1\\qc\\li300\\b a\\par\\pard b\\par}");
-  EXPECT_EQ(Find(doc, "a").first->format.align, Align::Center);
-  EXPECT_EQ(Find(doc, "a").first->format.leftIndent, 300);
+  EXPECT_EQ(Find(doc, "a").pf.align, Align::Center);
+  EXPECT_EQ(Find(doc, "a").pf.leftIndent, 300);
   const auto b = Find(doc, "b");
-  EXPECT_EQ(b.first->format.align, Align::Left);
-  EXPECT_EQ(b.first->format.leftIndent, 0);
-  EXPECT_TRUE(b.second->format.bold);
+  EXPECT_EQ(b.pf.align, Align::Left);
+  EXPECT_EQ(b.pf.leftIndent, 0);
+  EXPECT_TRUE(b.cf.bold);
 }
 
 TEST(RtfReader, TabStopsAreParagraphProperties) {
@@ -285,20 +303,20 @@ TEST(RtfReader, TabStopsAreParagraphProperties) {
   const std::vector<Tab> expected{{720, ParaFormat::TabKind::Left},
                                   {4320, ParaFormat::TabKind::Right},
                                   {100, ParaFormat::TabKind::Center}};
-  EXPECT_EQ(Find(doc, "a").first->format.tabs, expected);
-  EXPECT_EQ(Find(doc, "b").first->format.tabs, expected);
-  EXPECT_TRUE(Find(doc, "c").first->format.tabs.empty());
+  EXPECT_EQ(Find(doc, "a").pf.tabs, expected);
+  EXPECT_EQ(Find(doc, "b").pf.tabs, expected);
+  EXPECT_TRUE(Find(doc, "c").pf.tabs.empty());
 }
 
 TEST(RtfReader, ColoursIndexTheTable) {
   const Document doc = ReadRtf("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}a\\cf1 b\\cf0 c\\cf9 "
                                "d\\cb1 e\\highlight0 f}");
-  EXPECT_TRUE(Find(doc, "a").second->format.color.automatic);
-  EXPECT_EQ(Find(doc, "b").second->format.color, Rgb(1, 2, 3));
-  EXPECT_TRUE(Find(doc, "c").second->format.color.automatic);
-  EXPECT_TRUE(Find(doc, "d").second->format.color.automatic); // past the table's end
-  EXPECT_EQ(Find(doc, "e").second->format.background, Rgb(1, 2, 3));
-  EXPECT_TRUE(Find(doc, "f").second->format.background.automatic);
+  EXPECT_TRUE(Find(doc, "a").cf.color.automatic);
+  EXPECT_EQ(Find(doc, "b").cf.color, Rgb(1, 2, 3));
+  EXPECT_TRUE(Find(doc, "c").cf.color.automatic);
+  EXPECT_TRUE(Find(doc, "d").cf.color.automatic); // past the table's end
+  EXPECT_EQ(Find(doc, "e").cf.background, Rgb(1, 2, 3));
+  EXPECT_TRUE(Find(doc, "f").cf.background.automatic);
 }
 
 // ---- hostile input ----
@@ -306,8 +324,9 @@ TEST(RtfReader, ColoursIndexTheTable) {
 TEST(RtfHostile, DeepNestingIsCappedWithoutRecursion) {
   std::string rtf = "{\\rtf1 before";
   rtf += std::string(100000, '{') + "deep" + std::string(100000, '}') + " after}";
+  // Groups past the depth limit share the deepest state; their text is not lost.
   const Document doc = ReadRtf(rtf);
-  EXPECT_EQ(doc.PlainText(), "before after");
+  EXPECT_EQ(doc.PlainText(), "beforedeep after");
   // Never closed: the reader still returns what it read.
   EXPECT_EQ(ReadRtf("{\\rtf1 x" + std::string(100000, '{')).PlainText(), "x");
 }
@@ -317,9 +336,22 @@ TEST(RtfHostile, HugeNumbersAreClamped) {
                                "a\\cf2147483648 b\\uc99999999999 \\u99999999999999 "
                                "c\\bin99999999999999}");
   const auto a = Find(doc, "a");
-  EXPECT_GT(a.second->format.halfPoints, 0);
-  EXPECT_LE(a.second->format.halfPoints, 3276);
-  EXPECT_GE(a.first->format.leftIndent, -31680);
+  EXPECT_GT(a.cf.halfPoints, 0);
+  EXPECT_LE(a.cf.halfPoints, 3276);
+  EXPECT_GE(a.pf.leftIndent, -31680);
+}
+
+TEST(RtfHostile, LimitsEndWithANotice) {
+  // Where a limit stops the reader, the document says so there; what came before stays.
+  const std::string notice(kLimitNotice);
+  EXPECT_EQ(ReadRtf("{\\rtf1 a\\par b\\par c\\par d\\par e}", {2, kMaxTextBytes}).PlainText(),
+            "a\nb\nc\n" + notice);
+  EXPECT_EQ(ReadRtf("{\\rtf1 abc\\par def\\par ghi}", {kMaxParagraphs, 5}).PlainText(),
+            "abc\n" + notice);
+  const Document table =
+      ReadRtf("{\\rtf1\\trowd\\intbl a\\cell b\\cell\\row more}", {kMaxParagraphs, 1});
+  EXPECT_EQ(table.PlainText(), "a\n" + notice);
+  EXPECT_TRUE(std::get<Paragraph>(table.blocks.back()).notice);
 }
 
 TEST(RtfHostile, FloodsStayLinear) {
@@ -371,6 +403,16 @@ TEST(StoredText, LinesRejoinedWithCrLf) {
   EXPECT_EQ(NormaliseLineBreaks("a\rb\nc\r\nd\r\n"), "a\r\nb\r\nc\r\nd\r\n");
   EXPECT_EQ(NormaliseLineBreaks("a\n\nb"), "a\r\n\r\nb\r\n");
   EXPECT_EQ(NormaliseLineBreaks(std::string("ab\0cd", 5)), "ab\r\n");
+}
+
+TEST(StoredText, RtfIsReadAsStored) {
+  // Picture bytes after \binN hold NULs, line breaks and braces. Rejoining lines would shift
+  // them and cutting at a NUL would drop the rest: everything after the picture was lost.
+  const std::string data("\x00\r\n}{\\\r", 7);
+  const std::string rtf = "{\\rtf1 before{\\pict\\jpegblip\\bin7 " + data + "}after\\par end}";
+  EXPECT_EQ(StoredTextPlainText(rtf), "before\uFFFCafter\nend");
+  // Plain text still ends at its first NUL and gets its lines rejoined.
+  EXPECT_EQ(StoredTextPlainText(std::string("Za\xbf\xf3\xb3\xe6\rb\r\n\0gone", 14)), "Zażółć\nb");
 }
 
 } // namespace

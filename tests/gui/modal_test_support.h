@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStyleHints>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -36,5 +39,33 @@ inline void WhenModal(std::function<bool(QWidget *)> match, std::function<void(Q
 
 /// The text prompts of AskText, AskValue and AskPassword.
 inline bool IsPrompt(QWidget *w) { return w->objectName() == QLatin1String("AskTextForm"); }
+
+/// Where the window manager has put a window's outer frame. (QWidget::frameGeometry() may
+/// still hold what Qt knew before the window was framed.)
+inline QRect OuterFrame(const QWidget *w) { return w->windowHandle()->frameGeometry(); }
+
+/// True once the window's outer frame is centred on the screen, with outerHeight standing
+/// in for the frame's height when given; waits up to a second for the window manager.
+inline bool WaitUntilCentred(const QWidget *w, int outerHeight = -1) {
+  const QRect screen = w->screen()->geometry();
+  return QTest::qWaitFor(
+      [&] {
+        const QRect f = OuterFrame(w);
+        const int height = outerHeight < 0 ? f.height() : outerHeight;
+        return f.x() == (screen.width() - f.width()) / 2 && f.y() == (screen.height() - height) / 2;
+      },
+      1000);
+}
+
+/// Dialogs drop the presses of their first double-click interval. A short interval keeps
+/// the waits below short; double clicks that tests send are double clicks whatever it is.
+inline void UseShortDoubleClickInterval() {
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(150);
+}
+
+/// A test that clicks a dialog with the mouse waits out its early presses first.
+inline void WaitOutEarlyPresses() {
+  QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
 
 } // namespace testing_support

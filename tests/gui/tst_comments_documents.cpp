@@ -72,6 +72,8 @@ private slots:
   void cleanup();
   void commentPane_data();
   void commentPane();
+  void commentFollowsTheCurrentNode();
+  void enterOpensTheDocument();
   void documentMessages_data();
   void documentMessages();
   void documentPassword_data();
@@ -97,7 +99,6 @@ private:
 void CommentsDocumentsTest::initTestCase() {
   // Opening a file puts it on the desktop's recent list: keep the tests off the user's.
   QStandardPaths::setTestModeEnabled(true);
-  QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
   QVERIFY(dir_.isValid());
   fx::Description d;
   d.version = 8;
@@ -212,6 +213,55 @@ void CommentsDocumentsTest::commentPane() {
     for (auto it = b.begin(); !it.atEnd(); ++it)
       anyBold = anyBold || it.fragment().charFormat().fontWeight() >= QFont::Bold;
   QCOMPARE(anyBold, bold);
+}
+
+// The pane never speaks of another node than the selected one: the arrow keys, a click on
+// empty space (which keeps the node) and a selection made while another page is shown.
+void CommentsDocumentsTest::commentFollowsTheCurrentNode() {
+  auto *pane = window_->findChild<QTextEdit *>(QStringLiteral("REdit"));
+  auto *box = window_->findChild<QGroupBox *>(QStringLiteral("GB"));
+  TQuorTreeView *tv = window_->Tree();
+  Click("Zwykły");
+  QCOMPARE(box->title(), QString::fromUtf8("Koment. do: Zwykły"));
+  QTest::keyClick(tv, Qt::Key_Down);
+  QCOMPARE(tv->Selected(), Node("Bogaty"));
+  QCOMPARE(box->title(), QStringLiteral("Koment. do: Bogaty"));
+  QCOMPARE(pane->toPlainText(), QStringLiteral("Tekst pogrubiony koniec."));
+  QTest::keyClick(tv, Qt::Key_Up);
+  QCOMPARE(box->title(), QString::fromUtf8("Koment. do: Zwykły"));
+
+  QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(5, tv->viewport()->height() - 3));
+  QCOMPARE(tv->Selected(), Node("Zwykły"));
+  QCOMPARE(box->title(), QString::fromUtf8("Koment. do: Zwykły"));
+
+  window_->Pages()->setCurrentIndex(2);
+  tv->Select(Node("Bogaty"));
+  window_->Pages()->setCurrentIndex(0);
+  QCOMPARE(box->title(), QStringLiteral("Koment. do: Bogaty"));
+  // A node without a comment empties the pane and its caption.
+  QTest::keyClick(tv, Qt::Key_Home);
+  QCOMPARE(box->title(), QString());
+  QCOMPARE(pane->toPlainText(), QString());
+}
+
+// Enter on a tree node, and on a selected diagram element, opens its document as the
+// double click and the toolbar button do.
+void CommentsDocumentsTest::enterOpensTheDocument() {
+  const std::string umowa = (window_->TempFolder() + QStringLiteral("Umowa.txt")).toStdString();
+  TQuorTreeView *tv = window_->Tree();
+  tv->Select(Node("Umowa"));
+  QTest::keyClick(tv, Qt::Key_Return);
+  QCOMPARE(opener_->opened, std::vector<std::string>{umowa});
+
+  window_->Pages()->setCurrentIndex(1);
+  DiagramView *diagram = window_->Diagram();
+  QTRY_VERIFY(diagram->isVisible());
+  QTest::keyClick(diagram, Qt::Key_Return); // nothing selected: nothing happens
+  QCOMPARE(opener_->opened.size(), size_t(1));
+  diagram->setSelectedIndex(4); // "Umowa", fifth in tree order
+  QTest::keyClick(diagram, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(opener_->opened, (std::vector<std::string>{umowa, umowa}));
 }
 
 void CommentsDocumentsTest::documentMessages_data() {

@@ -1,5 +1,5 @@
-// The diagram page on the offscreen platform: how elements, shadows, connectors and links
-// look at a few telling pixels, and how mouse presses select.
+// The diagram page: how elements, shadows, connectors and links look at a few telling
+// pixels, how mouse presses select and how the selection shows and lasts, and the keys.
 #include "diagram/diagram_view.h"
 #include "document/reader.h"
 #include "support/cp1250.h"
@@ -10,7 +10,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <QContextMenuEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -67,6 +69,14 @@ std::vector<Item> Scene() {
   return items;
 }
 
+// A column of 60 items, one under the other: taller than any view.
+std::vector<Item> Column() {
+  std::vector<Item> items;
+  for (int i = 0; i < 60; ++i)
+    items.push_back({"item", -1, 12, 12 + 36 * i});
+  return items;
+}
+
 QPixmap TestIcon(int index) {
   if (index != 36) return {};
   QPixmap pm(16, 16);
@@ -84,7 +94,9 @@ private slots:
   void selectionFollowsTheMouse();
   void pressSideAndPoint_data();
   void pressSideAndPoint();
-  void rebuildKeepsScrollAndDropsSelection();
+  void rebuildKeepsScrollAndSelection();
+  void selectionFrameOnScreenOnly();
+  void keysOnceThePageIsShown();
   void commandLineListsTheElementsAsBuilt();
 };
 
@@ -237,12 +249,9 @@ void TestDiagram::pressSideAndPoint() {
   QCOMPARE(QPoint(view.diagram().PressX(), view.diagram().PressY()), pressPoint);
 }
 
-void TestDiagram::rebuildKeepsScrollAndDropsSelection() {
+void TestDiagram::rebuildKeepsScrollAndSelection() {
   TQuorTreeNodes tree;
-  std::vector<Item> items;
-  for (int i = 0; i < 60; ++i)
-    items.push_back({"item", -1, 12, 12 + 36 * i});
-  Fill(tree, items);
+  Fill(tree, Column());
   DiagramView view;
   view.resize(300, 200);
   view.show();
@@ -251,10 +260,18 @@ void TestDiagram::rebuildKeepsScrollAndDropsSelection() {
   view.verticalScrollBar()->setValue(700);
   QTest::mouseClick(view.surface(), Qt::LeftButton, {}, QPoint(50, 12 + 36 * 20 + 5));
   QCOMPARE(view.selectedIndex(), 20);
+  QTest::mouseClick(view.surface(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(50, 12 + 36 * 22 + 5));
   view.rebuild(tree);
   QCOMPARE(view.verticalScrollBar()->value(), 700);
-  QCOMPARE(view.selectedElement(), nullptr);
+  QCOMPARE(view.selectedIndexes(), (std::vector<int>{20, 22}));
   QCOMPARE(view.diagram().Count(), 60);
+  // An item the diagram no longer draws leaves the selection.
+  tree.NodeAt(20)->Record().Set(2, "Termin");
+  view.rebuild(tree);
+  QCOMPARE(view.selectedIndexes(), std::vector<int>{21});
+  QCOMPARE(view.indexOfRecord(&tree.NodeAt(22)->Record()), 21);
+  QCOMPARE(view.indexOfRecord(&tree.NodeAt(20)->Record()), -1);
 
   // Rebuilt while hidden with a taller diagram, the view still comes back where it was.
   view.hide();
@@ -262,6 +279,97 @@ void TestDiagram::rebuildKeepsScrollAndDropsSelection() {
   view.rebuild(tree);
   view.show();
   QCOMPARE(view.verticalScrollBar()->value(), 700);
+}
+
+// The selected element is framed in the palette's highlight colour on screen; printing,
+// which paints through paintDiagram, shows no frame.
+void TestDiagram::selectionFrameOnScreenOnly() {
+  TQuorTreeNodes tree;
+  Fill(tree, Scene());
+  DiagramView view;
+  view.resize(500, 400);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  view.rebuild(tree);
+  QSignalSpy spy(&view, &DiagramView::selectionChanged);
+  const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+  const QRect box = view.elementRect(3);
+  const QRect ring = box.adjusted(-DiagramView::kSelectionFrame, -DiagramView::kSelectionFrame,
+                                  DiagramView::kSelectionFrame, DiagramView::kSelectionFrame);
+  auto framed = [&](const QImage &img) {
+    // The frame's corners and the middles of its four sides.
+    const QList<QPoint> points = {ring.topLeft(),
+                                  ring.bottomRight(),
+                                  QPoint(ring.center().x(), ring.top()),
+                                  QPoint(ring.center().x(), ring.bottom()),
+                                  QPoint(ring.left(), ring.center().y()),
+                                  QPoint(ring.right(), ring.center().y())};
+    int lit = 0;
+    for (const QPoint &p : points)
+      lit += img.pixelColor(p) == highlight;
+    return lit;
+  };
+  QCOMPARE(framed(view.surface()->grab().toImage()), 0);
+  view.setSelectedIndex(3);
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(view.selectedIndexes(), std::vector<int>{3});
+  QCOMPARE(framed(view.surface()->grab().toImage()), 6);
+  // The element's own pixels stay as the element paints them.
+  QCOMPARE(view.surface()->grab().toImage().pixel(box.left() + 1, box.top() + 1), kSilver);
+
+  QImage printed(view.surfaceSize(), QImage::Format_RGB32);
+  printed.fill(Qt::white);
+  {
+    QPainter p(&printed);
+    view.paintDiagram(p, printed.rect());
+  }
+  QCOMPARE(framed(printed), 0);
+
+  view.setSelectedIndex(3); // no change: no signal
+  QCOMPARE(spy.count(), 1);
+  view.setSelectedIndex(-1);
+  QCOMPARE(view.selectedElement(), nullptr);
+  QCOMPARE(framed(view.surface()->grab().toImage()), 0);
+}
+
+// Shown, the page takes the keyboard: the arrows, Page Down, Home and End scroll without a
+// click first; Enter and the menu key act on the selected element.
+void TestDiagram::keysOnceThePageIsShown() {
+  TQuorTreeNodes tree;
+  Fill(tree, Column());
+  QWidget page;
+  auto *other = new QPushButton("x", &page);
+  auto *view = new DiagramView(&page);
+  view->setGeometry(0, 30, 300, 200);
+  view->hide();
+  view->rebuild(tree);
+  page.show();
+  QVERIFY(QTest::qWaitForWindowActive(&page));
+  other->setFocus();
+  view->show();
+  QTRY_VERIFY(view->hasFocus());
+  QScrollBar *bar = view->verticalScrollBar();
+  QTest::keyClick(view, Qt::Key_Down);
+  QVERIFY(bar->value() > 0);
+  QTest::keyClick(view, Qt::Key_PageDown);
+  QVERIFY(bar->value() > bar->singleStep());
+  QTest::keyClick(view, Qt::Key_End);
+  QCOMPARE(bar->value(), bar->maximum());
+  QTest::keyClick(view, Qt::Key_Home);
+  QCOMPARE(bar->value(), 0);
+
+  QSignalSpy enter(view, &DiagramView::enterPressed);
+  QSignalSpy menu(view, &DiagramView::elementMenuRequested);
+  QTest::keyClick(view, Qt::Key_Return); // nothing selected
+  QCOMPARE(enter.count(), 0);
+  view->setSelectedIndex(30);
+  QVERIFY(bar->value() > 0); // scrolled to the element
+  QTest::keyClick(view, Qt::Key_Return);
+  QCOMPARE(enter.count(), 1);
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(view, &key);
+  QCOMPARE(menu.count(), 1);
+  QCOMPARE(menu.at(0).at(0).toInt(), 30);
 }
 
 void TestDiagram::commandLineListsTheElementsAsBuilt() {

@@ -7,6 +7,8 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 
+#include "gui/modal_test_support.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -69,7 +72,7 @@ ModalDriver::Step Choose(const QString &format, std::vector<int> uncheck = {}, b
       list->item(i)->setCheckState(Qt::Unchecked);
     w->findChild<QRadioButton *>(format)->setChecked(true);
     w->findChild<QCheckBox *>("XLST")->setChecked(allText);
-    QTest::mouseClick(w->findChild<QPushButton *>(accept ? "OK" : "Cancel"), Qt::LeftButton);
+    w->findChild<QPushButton *>(accept ? "OK" : "Cancel")->click();
     return true;
   };
 }
@@ -153,7 +156,10 @@ class ExportTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    testing_support::UseShortDoubleClickInterval();
+  }
 
   void chooserHasItsControls() {
     struct Seen {
@@ -166,6 +172,8 @@ private slots:
       bool MenuWorks = false;
       QStringList RadioTexts;
       QList<QRect> RadioGeometry;
+      QList<int> RadioNaturalWidth;
+      int AllTextNaturalWidth = 0;
       QString CheckedRadio;
       QString AllTextCaption;
       QRect AllTextGeometry;
@@ -195,11 +203,13 @@ private slots:
         auto *radio = w->findChild<QRadioButton *>(name);
         seen.RadioTexts << radio->text();
         seen.RadioGeometry << radio->geometry();
+        seen.RadioNaturalWidth << radio->sizeHint().width();
         if (radio->isChecked()) seen.CheckedRadio = name;
       }
       auto *allText = w->findChild<QCheckBox *>("XLST");
       seen.AllTextCaption = allText->text();
       seen.AllTextGeometry = allText->geometry();
+      seen.AllTextNaturalWidth = allText->sizeHint().width();
       seen.AllTextChecked = allText->isChecked();
       auto *ok = w->findChild<QPushButton *>("OK");
       auto *cancel = w->findChild<QPushButton *>("Cancel");
@@ -208,6 +218,7 @@ private slots:
       seen.PointerOnOk = QCursor::pos() == ok->mapToGlobal(ok->rect().center());
       seen.CancelGeometry = cancel->geometry();
       seen.CancelText = cancel->text();
+      testing_support::WaitOutEarlyPresses();
       QTest::mouseClick(cancel, Qt::LeftButton);
       return true;
     }});
@@ -215,10 +226,12 @@ private slots:
     QVERIFY(driver.Done());
     QVERIFY(!choice);
     QCOMPARE(seen.Title, QString("Kolumny raportu"));
-    QCOMPARE(seen.Size, QSize(341, 405));
+    // 341 x 405, wider only where the desktop's font needs it for a caption.
+    QVERIFY(seen.Size.width() >= 341);
+    QCOMPARE(seen.Size.height(), 405);
     QCOMPARE(seen.Items, QStringList({"Cecha", "Wartość"}));
     QVERIFY(seen.AllChecked);
-    QCOMPARE(seen.ListGeometry, QRect(0, 0, 341, 161));
+    QCOMPARE(seen.ListGeometry, QRect(0, 0, seen.Size.width(), 161));
     QCOMPARE(seen.MenuTexts, QStringList({"Zaznacz wszystko", "Odznacz wszystko"}));
     QVERIFY(seen.MenuWorks);
     QCOMPARE(seen.RadioTexts,
@@ -227,14 +240,19 @@ private slots:
                           "Zapisz jako plik tekstowy (.TXT)", "Kopiuj do schowka"}));
     const QList<QPoint> tops = {{20, 172}, {20, 192}, {20, 212}, {20, 232}, {20, 253}, {20, 272}};
     const QList<int> widths = {200, 177, 200, 200, 200, 200};
+    // The widths as drawn, or the natural width where a caption would be cut.
     for (int i = 0; i < tops.size(); ++i) {
       QCOMPARE(seen.RadioGeometry[i].topLeft(), tops[i]);
-      QCOMPARE(seen.RadioGeometry[i].width(), widths[i]);
+      QCOMPARE(seen.RadioGeometry[i].width(), std::max(widths[i], seen.RadioNaturalWidth[i]));
+      QVERIFY(seen.RadioGeometry[i].right() < seen.Size.width());
     }
     QCOMPARE(seen.CheckedRadio, QString("PDF"));
     QCOMPARE(seen.AllTextCaption, QString("komórki tekstowe"));
-    QCOMPARE(seen.AllTextGeometry.topLeft(), QPoint(204, 192));
-    QCOMPARE(seen.AllTextGeometry.width(), 113);
+    QCOMPARE(seen.AllTextGeometry.top(), 192);
+    QVERIFY(seen.AllTextGeometry.left() >= 204);
+    QVERIFY(seen.AllTextGeometry.left() > seen.RadioGeometry[1].right()); // beside "XLS"
+    QCOMPARE(seen.AllTextGeometry.width(), std::max(113, seen.AllTextNaturalWidth));
+    QVERIFY(seen.AllTextGeometry.right() < seen.Size.width());
     QVERIFY(!seen.AllTextChecked);
     QCOMPARE(seen.OkGeometry.topLeft(), QPoint(76, 316));
     QVERIFY(seen.OkDefault);

@@ -1,10 +1,16 @@
 // The main window's paths: start-up from the command line and from a self-contained
 // viewer, Open after a failed read, the procedure password, unsupported versions,
-// read errors, the temp folder, Expand/Collapse, dropped files and the property sheets.
+// read errors, the temp folder, Expand/Collapse, dropped files and the property sheets;
+// and the desktop around it: captions, Polish standard dialogs, fonts, keys, context
+// menus, and a start geometry that fits the screen and is remembered.
+#include "app/desktop_setup.h"
 #include "app/main_window.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
+#include "dialogs/message_dialog.h"
 #include "document/payload.h"
+#include "document/props.h"
+#include "gui/modal_test_support.h"
 #include "main_window_test_support.h"
 #include "support/cp1250.h"
 #include "support/datetime.h"
@@ -13,11 +19,15 @@
 #include "tree/tree_view.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,6 +54,31 @@ void WriteBytes(const QString &path, const std::string &bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The caption the window manager shows in the title bar. Without a window manager (the
+// offscreen platform) there is no title bar, and the window's own title stands in.
+QString TitleBar(QWidget *w) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return w->windowTitle();
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_NAME")});
+  if (!xprop.waitForFinished(10000)) return QStringLiteral("<xprop failed>");
+  const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+  const qsizetype first = out.indexOf(QLatin1Char('"')), last = out.lastIndexOf(QLatin1Char('"'));
+  return first >= 0 && last > first ? out.mid(first + 1, last - first - 1) : out;
+}
+
+void ShowContextMenu(QWidget *target, const QPoint &at) {
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &request);
+}
+
+QStringList Texts(const QList<QAction *> &actions) {
+  QStringList out;
+  for (QAction *a : actions)
+    if (!a->isSeparator()) out << a->text();
+  return out;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -66,24 +101,34 @@ private slots:
   void printWithoutProcedureShowsNoDialog();
   void notesPrintWithTheTitleAsDocumentName();
   void shortcutsAndAbout();
+  void desktopIntegration();
+  void itemContextMenus();
+  void startGeometryFitsTheScreen();
+  void placementIsRemembered();
 
 private:
   std::unique_ptr<TForm1> MakeWindow(const QStringList &args, int *terminated = nullptr);
+  /// A window that keeps its place in placement_.
+  std::unique_ptr<TForm1> MakePlacedWindow(bool animate = false);
 
   QTemporaryDir dir_;
+  TProps placement_;
   QString samplePath_;
 };
 
 void MainWindowTest::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
-  QApplication::setApplicationDisplayName(QStringLiteral("Velloran"));
+  SetUpDesktopApplication();
   RegisterWindowMessages();
   QVERIFY(dir_.isValid());
   SetErrorLogBase((dir_.path() + QStringLiteral("/errors")).toStdString());
   samplePath_ = WriteProcedure(dir_.filePath(QStringLiteral("sample.iep")), Sample());
 }
 
-void MainWindowTest::init() { QDir(dir_.filePath(QStringLiteral("docs"))).removeRecursively(); }
+void MainWindowTest::init() {
+  QDir(dir_.filePath(QStringLiteral("docs"))).removeRecursively();
+  placement_.Clear();
+}
 
 std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int *terminated) {
   MainWindowOptions options;
@@ -94,6 +139,15 @@ std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int 
   options.terminate = [terminated] {
     if (terminated) ++*terminated;
   };
+  return std::make_unique<TForm1>(options);
+}
+
+std::unique_ptr<TForm1> MainWindowTest::MakePlacedWindow(bool animate) {
+  MainWindowOptions options;
+  options.animate = animate;
+  options.listenToWindowMessages = false;
+  options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
+  options.placementSettings = &placement_;
   return std::make_unique<TForm1>(options);
 }
 
@@ -247,8 +301,17 @@ void MainWindowTest::openAfterFailedRead() {
   w->FormCreate();
   QVERIFY(w->OpenProcedure().Tree.Count() > 0);
 
-  watcher.onFileDialog = [&](QFileDialog *dialog) { testing_support::ChooseFile(dialog, badPath); };
+  QString startFolder, lookIn;
+  watcher.onFileDialog = [&](QFileDialog *dialog) {
+    startFolder = dialog->directory().absolutePath();
+    if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel")))
+      lookIn = label->text();
+    testing_support::ChooseFile(dialog, badPath);
+  };
   w->TBOtworzClick();
+  // Qt's own dialog, in Polish, starting where the open procedure lies.
+  QCOMPARE(startFolder, QFileInfo(samplePath_).absolutePath());
+  QCOMPARE(lookIn, QStringLiteral("Szukaj w:"));
   QCOMPARE(watcher.seen.size(), 2);
   QCOMPARE(watcher.seen[0].kind, QStringLiteral("file"));
   QCOMPARE(watcher.seen[0].caption, QString::fromUtf8("Wskaż plik procedury"));
@@ -431,14 +494,14 @@ void MainWindowTest::notesPrintWithTheTitleAsDocumentName() {
               .contains(QStringLiteral("Reklamacje rozpatrujemy")));
 }
 
+// Every toolbar command has a key of its own, named in its hint; F1 is registered once,
+// so it reaches the About box instead of being ambiguous.
 void MainWindowTest::shortcutsAndAbout() {
   ModalWatcher watcher;
   auto w = MakeWindow({});
   w->FormCreate();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   auto action = [&](const char *name) { return w->findChild<QAction *>(QLatin1String(name)); };
-  QCOMPARE(action("TBOtworz")->shortcut(), QKeySequence(QKeySequence::Open));
-  QCOMPARE(action("TBDrkTV")->shortcut(), QKeySequence(QKeySequence::Print));
-  QVERIFY(action("TBInfo")->shortcuts().contains(QKeySequence(Qt::Key_F1)));
   const QStringList hints = {QString::fromUtf8("Otwórz procedurę ..."),
                              QStringLiteral("Otwórz dokument"),
                              QString::fromUtf8("Własności procedury"),
@@ -449,14 +512,178 @@ void MainWindowTest::shortcutsAndAbout() {
                              QStringLiteral("O programie"),
                              QStringLiteral("Dokumenty procedury"),
                              QString::fromUtf8("Zestawienie składników ...")};
-  QStringList shown;
-  for (QAction *a : w->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions())
-    if (!a->isSeparator()) shown << a->toolTip();
-  QCOMPARE(shown, hints);
-  action("TBInfo")->trigger();
-  QCOMPARE(watcher.seen.size(), 1);
+  const QList<QAction *> toolbar = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions();
+  QCOMPARE(Texts(toolbar), hints);
+  QList<QKeySequence> keys;
+  for (QAction *a : toolbar) {
+    if (a->isSeparator()) continue;
+    QVERIFY2(!a->shortcut().isEmpty(), qPrintable(a->text()));
+    QVERIFY2(!keys.contains(a->shortcut()), qPrintable(a->text()));
+    keys << a->shortcut();
+    QCOMPARE(a->toolTip(), a->text() + QStringLiteral(" (") +
+                               a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+  }
+  QCOMPARE(action("TBOtworz")->shortcut(), QKeySequence(QKeySequence::Open));
+  QCOMPARE(action("TBDrkTV")->shortcut(), QKeySequence(QKeySequence::Print));
+  QCOMPARE(action("TBInfo")->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F1)});
+  QCOMPARE(action("PrintPreview")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+  QVERIFY(w->actions().contains(action("PrintPreview")));
+
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get()));
+  QTest::keyClick(w->Tree(), Qt::Key_F1);
+  QTRY_COMPARE(watcher.seen.size(), 1);
   QCOMPARE(watcher.seen[0].caption, QStringLiteral("Informacja"));
   QVERIFY(watcher.seen[0].text.contains(QStringLiteral("2004-2019")));
+}
+
+void MainWindowTest::desktopIntegration() {
+  // Qt appends a display name to every caption; the program sets none.
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.quorsoft.Velloran"));
+  // Qt's standard dialogs speak Polish.
+  QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Szukaj w:"));
+  QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Drukowanie"));
+  // The fonts the layouts were drawn for come in the same widths.
+  for (const char *family : {"MS Sans Serif", "Arial"})
+    QCOMPARE(QFontInfo(QFont(QLatin1String(family))).family(), QStringLiteral("Liberation Sans"));
+
+  // The title bars show the captions exactly.
+  auto w = MakeWindow({samplePath_});
+  w->FormCreate();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QVERIFY(w->windowTitle().startsWith(QStringLiteral("QuorSoft Velloran  (ver ")));
+  QCOMPARE(TitleBar(w.get()), w->windowTitle());
+  auto error = CreateMessageDialog(QStringLiteral("x"), TMsgDlgType::Error, MsgButtons({mbOK}));
+  error->show();
+  QVERIFY(QTest::qWaitForWindowExposed(error.get()));
+  QCOMPARE(TitleBar(error.get()), QString::fromUtf8("Błąd"));
+}
+
+// The item commands open from a context menu over a tree node or a diagram element, by
+// the mouse (which selects what it points at) or by the keyboard (Shift+F10).
+void MainWindowTest::itemContextMenus() {
+  ModalWatcher watcher;
+  auto w = MakeWindow({samplePath_});
+  w->FormCreate();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  auto *menu = w->findChild<QMenu *>(QStringLiteral("ItemMenu"));
+  QVERIFY(menu);
+  QCOMPARE(Texts(menu->actions()), QStringList({QStringLiteral("Otwórz dokument"),
+                                                QString::fromUtf8("Własności dokumentu")}));
+
+  TQuorTreeView *tv = w->Tree();
+  tv->expandAll();
+  TQuorTreeNode *item = nullptr;
+  for (TQuorTreeNode *n = tv->Items()->FirstRoot(); n && !item; n = n->GetNext())
+    if (n->Record().Get(2) == "Sprawa") item = n;
+  QVERIFY(item);
+  const QRect row = tv->visualRect(tv->Model()->indexForNode(item));
+  ShowContextMenu(tv->viewport(), row.center());
+  QTRY_VERIFY(menu->isVisible());
+  QCOMPARE(tv->Selected(), item);
+  menu->hide();
+  menu->actions().at(1)->trigger();
+  QTRY_COMPARE(watcher.seen.size(), 1);
+  QCOMPARE(watcher.seen[0].kind, QStringLiteral("sheet"));
+  QCOMPARE(watcher.seen[0].text, QStringLiteral("Nazwa=") + FromCp1250(item->DisplayText()));
+
+  // Nothing under the pointer: no menu.
+  ShowContextMenu(tv->viewport(), QPoint(5, tv->viewport()->height() - 3));
+  QTest::qWait(20);
+  QVERIFY(!menu->isVisible());
+
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get()));
+  tv->setFocus();
+  QTest::keyClick(tv, Qt::Key_F10, Qt::ShiftModifier);
+  QTRY_VERIFY(menu->isVisible());
+  menu->hide();
+
+  // On the diagram the right button selects the element and opens the same menu.
+  w->Pages()->setCurrentIndex(1);
+  DiagramView *diagram = w->Diagram();
+  QTRY_VERIFY(diagram->isVisible());
+  QVERIFY(diagram->diagram().Count() > 2);
+  const QPoint onElement = diagram->elementRect(2).center();
+  diagram->ensureVisible(onElement.x(), onElement.y());
+  QTest::mouseClick(diagram->surface(), Qt::RightButton, {}, onElement);
+  ShowContextMenu(diagram->surface(), onElement);
+  QTRY_VERIFY(menu->isVisible());
+  QCOMPARE(diagram->selectedIndex(), 2);
+  menu->hide();
+}
+
+// At 2x scaling on a 1280 x 1024 screen, or on the offscreen platform's 800 x 600, the
+// design size does not fit: the window shrinks to the available area, title bar inside.
+void MainWindowTest::startGeometryFitsTheScreen() {
+  auto w = MakeWindow({samplePath_});
+  w->FormCreate();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  const QRect available = w->screen()->availableGeometry();
+  QTRY_VERIFY2(available.contains(testing_support::OuterFrame(w.get())),
+               qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                              .arg(testing_support::OuterFrame(w.get()).x())
+                              .arg(testing_support::OuterFrame(w.get()).y())
+                              .arg(testing_support::OuterFrame(w.get()).width())
+                              .arg(testing_support::OuterFrame(w.get()).height())
+                              .arg(available.width())
+                              .arg(available.height())));
+  if (available.width() >= 868 + 100 && available.height() >= 596 + 100)
+    QCOMPARE(w->size(), QSize(868, 596));
+}
+
+void MainWindowTest::placementIsRemembered() {
+  {
+    // Closed while it still grows from its centre: the size it grows to is kept, not a
+    // frame of the animation.
+    auto growing = MakePlacedWindow(true);
+    growing->FormCreate();
+  }
+  QVERIFY(std::stoi("0" + placement_.GetValue("Form1.Width")) >= 500);
+  placement_.Clear();
+
+  QRect placed;
+  {
+    auto w = MakePlacedWindow();
+    w->FormCreate();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QRect available = w->screen()->availableGeometry();
+    placed = QRect(available.topLeft() + QPoint(40, 50), QSize(520, 380));
+    w->setGeometry(placed);
+    w->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({150, 370});
+    QTRY_COMPARE(w->geometry(), placed);
+  }
+  QCOMPARE(placement_.GetValue("Form1.Width"), std::string("520"));
+  QCOMPARE(placement_.GetValue("Form1.Maximized"), std::string("N"));
+  {
+    auto w = MakePlacedWindow();
+    w->FormCreate();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE(w->geometry(), placed);
+    QCOMPARE(w->findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes().value(0), 150);
+  }
+
+  // A place on no screen any more, or no number at all: the window starts centred.
+  for (const char *left : {"-20000", "abc"}) {
+    placement_.SetValue("Form1.Left", left);
+    auto w = MakePlacedWindow();
+    w->FormCreate();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QRect available = w->screen()->availableGeometry();
+    QTRY_VERIFY(available.contains(testing_support::OuterFrame(w.get())));
+    QVERIFY2(qAbs(w->geometry().center().x() - available.center().x()) <= 2, left);
+  }
+
+  // A window told of no settings neither reads nor writes a place.
+  placement_.SetValue("Form1.Width", "400");
+  {
+    auto w = MakeWindow({});
+    w->FormCreate();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->width() != 400);
+  }
+  QCOMPARE(placement_.GetValue("Form1.Width"), std::string("400"));
 }
 
 QTEST_MAIN(MainWindowTest)

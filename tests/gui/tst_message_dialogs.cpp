@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,8 @@
 
 using namespace velloran;
 using testing_support::IsPrompt;
+using testing_support::OuterFrame;
+using testing_support::WaitUntilCentred;
 using testing_support::WhenModal;
 
 namespace {
@@ -48,12 +51,16 @@ QPoint CentreOf(QWidget *w) { return w->mapToGlobal(QPoint(w->width() / 2, w->he
 
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
+QString Text(const QRect &r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class TestMessageDialogs : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velloran")); }
+  void initTestCase() { testing_support::UseShortDoubleClickInterval(); }
 
   void mulDiv_data();
   void mulDiv();
@@ -63,6 +70,7 @@ private slots:
   void copyWithCtrlC();
   void results_data();
   void results();
+  void doubleClickTailIsIgnored();
   void wrappers();
   void commandHandler();
   void simpleMessage();
@@ -158,17 +166,16 @@ void TestMessageDialogs::layout() {
            std::max(label->x() + label->width() - hm, groupRight - groupLeft) + 2 * hm);
   QCOMPARE(form->height(), top + u.Y(14) + vm);
 
-  // Centred by its outer frame; pointer on the default button.
+  // Centred by its outer frame, also once a window manager has framed it; pointer on the
+  // default button.
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  const QRect frame = form->frameGeometry();
-  QCOMPARE(frame.x(), (Screen().width() - frame.width()) / 2);
-  QCOMPARE(frame.y(), (Screen().height() - frame.height()) / 2);
+  QVERIFY2(WaitUntilCentred(form.get()), qPrintable(Text(OuterFrame(form.get()))));
   QPushButton *defaultButton = nullptr;
   for (QPushButton *b : row)
     if (b->isDefault()) defaultButton = b;
   QVERIFY(defaultButton);
-  QCOMPARE(QCursor::pos(), CentreOf(defaultButton));
+  QTRY_COMPARE(QCursor::pos(), CentreOf(defaultButton));
 }
 
 void TestMessageDialogs::buttonsInBitOrder() {
@@ -249,6 +256,37 @@ void TestMessageDialogs::results() {
       ButtonCaptioned(w, action)->click();
   });
   QCOMPARE(ShowMessageDialog("Czy?", TMsgDlgType::Confirmation, buttons), expected);
+}
+
+// The pointer waits on the default button: the second press of the double click that
+// raised the dialog must not dismiss it. Later presses, and keys at once, work.
+void TestMessageDialogs::doubleClickTailIsIgnored() {
+  // However slow the machine, the first clicks come within the interval; then the
+  // interval is as good as over.
+  QStyleHints *hints = QGuiApplication::styleHints();
+  const int usual = hints->mouseDoubleClickInterval();
+  hints->setMouseDoubleClickInterval(60000);
+  bool survivedEarlyClick = false, keyWorked = false;
+  WhenModal(IsMessageForm, [&](QWidget *w) {
+    QPushButton *ok = ButtonCaptioned(w, "OK");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseDClick(ok, Qt::LeftButton);
+    survivedEarlyClick = w->isVisible();
+    hints->setMouseDoubleClickInterval(0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  QCOMPARE(ShowMessageDialog("Błąd odczytu", TMsgDlgType::Error, MsgButtons({mbOK})), int(mrOk));
+  QVERIFY(survivedEarlyClick);
+
+  hints->setMouseDoubleClickInterval(60000);
+  WhenModal(IsPrompt, [&](QWidget *w) {
+    QTest::mouseClick(ButtonCaptioned(w, "OK"), Qt::LeftButton);
+    keyWorked = w->isVisible();
+    QTest::keyClick(w->findChild<QLineEdit *>("Edit"), Qt::Key_Return);
+  });
+  QCOMPARE(AskValue("Nazwa:", "x", 10), QString("x"));
+  hints->setMouseDoubleClickInterval(usual);
+  QVERIFY(keyWorked);
 }
 
 void TestMessageDialogs::wrappers() {
@@ -359,7 +397,8 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
   QFETCH(QString, typed);
   QFETCH(QString, press);
   QFETCH(QString, expected);
-  bool laidOut = false;
+  bool laidOut = false, placed = false;
+  QPoint pointer, okCentre;
   WhenModal(IsPrompt, [&](QWidget *w) {
     const TDialogUnits u(w->font());
     auto *label = w->findChild<QLabel *>("Prompt");
@@ -373,11 +412,12 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
             QRect(u.X(8), label->geometry().bottom() + 1 + 5, u.X(164), edit->height()) &&
         ok->geometry() == QRect(u.X(38), edit->geometry().bottom() + 1 + 15, u.X(50), u.Y(14)) &&
         cancel->geometry() == QRect(u.X(92), ok->y(), u.X(50), u.Y(14)) &&
-        w->size() == QSize(u.X(180), cancel->geometry().bottom() + 1 + 13) &&
-        w->frameGeometry().x() == (Screen().width() - w->frameGeometry().width()) / 2 &&
-        w->frameGeometry().y() == (Screen().height() - 240) / 2 && ok->isDefault() &&
-        QCursor::pos() == CentreOf(ok) && edit->maxLength() == 40 &&
-        edit->selectedText() == "domyślny";
+        w->size() == QSize(u.X(180), cancel->geometry().bottom() + 1 + 13) && ok->isDefault() &&
+        edit->maxLength() == 40 && edit->selectedText() == "domyślny";
+    // Horizontally centred, and placed as though 240 pixels high.
+    placed = QTest::qWaitForWindowExposed(w) && WaitUntilCentred(w, 240);
+    pointer = QCursor::pos();
+    okCentre = CentreOf(ok);
     if (typed == "<clear>")
       edit->clear();
     else if (!typed.isEmpty())
@@ -393,6 +433,8 @@ void TestMessageDialogs::promptLayoutAndAnswers() {
   });
   QCOMPARE(AskValue("Nazwa pliku:", QString("domyślny"), 40), expected);
   QVERIFY(laidOut);
+  QVERIFY(placed);
+  QCOMPARE(pointer, okCentre);
 }
 
 void TestMessageDialogs::passwordMasking() {

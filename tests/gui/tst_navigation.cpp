@@ -449,7 +449,7 @@ void NavigationTest::zoomedClicksAndPainting() {
     QCOMPARE(colour, expected);
   }
   // Printing draws the diagram at its own size whatever the screen shows.
-  diagram->selectElement(-1);
+  diagram->setSelectedIndex(-1);
   const auto print = [diagram] {
     RecordingCanvas canvas(300, 300, 2400, 3300);
     DiagramPrintSource source = ViewerDiagramSource(*diagram);

@@ -83,14 +83,12 @@ QString CurrentCell(QTableWidget *grid) {
   return QString("%1,%2").arg(grid->currentRow()).arg(grid->currentColumn());
 }
 
-QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
-
 } // namespace
 
 class TestPropertySheet : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velloran")); }
+  void initTestCase() { testing_support::UseShortDoubleClickInterval(); }
   void init() { SetGridSearchText(QString()); }
 
   void procedureSheetLayout();
@@ -123,13 +121,16 @@ void TestPropertySheet::procedureSheetLayout() {
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->windowTitle(), "Metryka proc.: Zakup sprzętu");
         QCOMPARE(d->size(), QSize(609, 300));
-        const QRect frame = d->frameGeometry();
-        QCOMPARE(frame.topLeft(), QPoint((Screen().width() - frame.width()) / 2,
-                                         (Screen().height() - frame.height()) / 2));
+        QVERIFY(testing_support::WaitUntilCentred(d));
 
         TQuorValueListEditor *grid = d->Grid();
         QCOMPARE(grid->geometry(), QRect(0, 0, 609, 233));
-        QCOMPARE(grid->columnWidth(0), 106);
+        // 106 pixels, or wider where a name would be cut in the desktop's font.
+        QVERIFY(grid->columnWidth(0) >= 106);
+        for (int row = 0; row < grid->rowCount(); ++row)
+          QVERIFY2(grid->fontMetrics().horizontalAdvance(Cell(grid, row, 0)) + 6 <=
+                       grid->columnWidth(0),
+                   qPrintable(Cell(grid, row, 0)));
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), "Cecha");
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), "Wartość");
         QVERIFY(grid->verticalHeader()->isHidden());
@@ -300,13 +301,14 @@ void TestPropertySheet::search() {
   QFETCH(int, beeps);
   SetGridSearchText(text);
   QStringList seen;
-  int beeped = 0;
+  int beeped = 0, nameWidth = 0;
   WithSheet(Props({{"Alfa", "x"},
                    {"Beta", "alfa w wartości"},
                    {"Gamma", "y"},
                    {"Alfabet", "z"},
                    {"Łódź", "miasto"}}),
             "Szukanie", [&](TFormRapDlg *d) {
+              nameWidth = d->Grid()->columnWidth(0);
               const int before = DefaultBeepCount();
               for (int i = 0; i < cells.size(); ++i) {
                 QTest::keyClick(d->Grid(), Qt::Key_L, Qt::ControlModifier);
@@ -316,6 +318,7 @@ void TestPropertySheet::search() {
             });
   QCOMPARE(seen, cells);
   QCOMPARE(beeped, beeps);
+  QCOMPARE(nameWidth, 106); // short names keep the width as drawn
 }
 
 void TestPropertySheet::singleRowSearchIsSilent() {
@@ -394,6 +397,7 @@ void TestPropertySheet::copyToClipboard() {
   QGuiApplication::clipboard()->clear();
   WithSheet(Props({{"Termin ostateczny", "2019-05-31"}, {"Osoba", "Łukasz"}}), "Kopia",
             [&](TFormRapDlg *d) {
+              testing_support::WaitOutEarlyPresses();
               QTimer::singleShot(100, [&notice] {
                 for (QWidget *w : QApplication::topLevelWidgets())
                   if (w->objectName() == "Notice" && w->isVisible())
@@ -427,6 +431,7 @@ void TestPropertySheet::saveHandsGridToExport() {
                           w->findChild<QPushButton *>("OK")->click();
                         });
               auto *link = d->findChild<QLabel *>("LSave");
+              testing_support::WaitOutEarlyPresses();
               QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
             });
   QCOMPARE(columns, QStringList({"Cecha", "Wartość"}));

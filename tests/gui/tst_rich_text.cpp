@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -70,7 +73,9 @@ private slots:
   void plainTextLinesAndCodePage();
   void richEditFormatting();
   void libreOfficeDocument();
-  void listsBecomeQtLists();
+  void listMarksAsTheFileNumbersThem();
+  void hyperlinksStayLinks();
+  void printingStopsWithANotice();
   void tabStopsFromTheLineStart();
   void tableCells();
   void jpegPicture();
@@ -105,9 +110,9 @@ void TestRichText::plainTextLinesAndCodePage() {
   QTextEdit edit;
   LoadTextIntoRichEdit("Za\xbf\xf3\xb3\xe6\rb\nc\r\n\r\nd\r\n", &edit);
   QTextDocument *doc = edit.document();
-  QCOMPARE(doc->blockCount(), 5);
-  QCOMPARE(doc->begin().text(), QString::fromUtf8("Zażółć"));
-  QCOMPARE(doc->lastBlock().text(), QStringLiteral("d"));
+  // Lines of plain text are lines of one block: they look the same and lay out far faster.
+  QCOMPARE(RichTextPlainText(*doc), QString::fromUtf8("Zażółć\nb\nc\n\nd"));
+  QVERIFY(doc->begin().text().startsWith(QString::fromUtf8("Zażółć")));
   // Plain text carries no formatting of its own, even after a rich comment was shown.
   LoadTextIntoRichEdit("{\\rtf1\\b bold}", &edit);
   LoadTextIntoRichEdit("plain", &edit);
@@ -146,21 +151,31 @@ void TestRichText::libreOfficeDocument() {
   QCOMPARE(size, QSizeF(48, 24)); // 720 x 360 twips
 }
 
-void TestRichText::listsBecomeQtLists() {
+void TestRichText::listMarksAsTheFileNumbersThem() {
   for (const char *file : {"richedit_cp1250.rtf", "libreoffice_formatting.rtf"}) {
     QTextDocument doc;
     LoadTextIntoDocument(Fixture(file), &doc);
     const QTextBlock first = BlockOf(doc, "pierwszy");
-    const QTextBlock second = BlockOf(doc, "drugi");
-    QVERIFY2(first.textList(), file);
-    QCOMPARE(first.textList(), second.textList());
-    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
-    const QTextBlock two = BlockOf(doc, "dwa");
-    QVERIFY2(two.textList(), file);
-    QCOMPARE(two.textList()->format().style(), QTextListFormat::ListDecimal);
-    QCOMPARE(two.textList()->itemText(two), QStringLiteral("2."));
-    QVERIFY(!BlockOf(doc, QString::fromUtf8("Zażółć")).textList());
+    QVERIFY2(first.text().startsWith(QString::fromUtf8("•\tpierwszy")), file);
+    QVERIFY2(BlockOf(doc, "dwa").text().startsWith(QStringLiteral("2.\tdwa")), file);
+    // The mark hangs left of the text, which starts at the list's indent.
+    const QTextBlockFormat item = first.blockFormat();
+    QVERIFY2(item.textIndent() < 0, file);
+    QVERIFY2(!item.tabPositions().isEmpty(), file);
+    QCOMPARE(item.tabPositions().first().position, -item.textIndent());
+    QVERIFY(RichTextPlainText(doc).contains(QString::fromUtf8("\nZażółć gęślą jaźń")));
   }
+}
+
+void TestRichText::hyperlinksStayLinks() {
+  QTextDocument doc;
+  LoadTextIntoDocument("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a\" "
+                       "}{\\fldrslt the act}} now}",
+                       &doc);
+  const QTextCharFormat link = FormatOf(doc, "the act");
+  QVERIFY(link.isAnchor());
+  QCOMPARE(link.anchorHref(), QStringLiteral("https://example.org/a"));
+  QVERIFY(!FormatOf(doc, "now").isAnchor());
 }
 
 void TestRichText::tabStopsFromTheLineStart() {
@@ -207,10 +222,11 @@ void TestRichText::jpegPicture() {
   QSizeF size;
   QCOMPARE(ImageCount(doc, &size), 1);
   QCOMPARE(size, QSizeF(30, 20));
-  // Damaged picture data leaves the picture out, nothing else.
-  LoadTextIntoDocument("{\\rtf1 x{\\pict\\pngblip 0102}y}", &doc);
-  QCOMPARE(ImageCount(doc), 0);
-  QCOMPARE(doc.toPlainText(), QStringLiteral("xy"));
+  // Damaged picture data, or a format Qt cannot draw, leaves a box in the picture's place.
+  LoadTextIntoDocument("{\\rtf1 x{\\pict\\pngblip\\picwgoal600\\pichgoal300 0102}y}", &doc);
+  QCOMPARE(ImageCount(doc, &size), 1);
+  QCOMPARE(size, QSizeF(40, 20));
+  QCOMPARE(doc.toPlainText(), QStringLiteral("x\uFFFCy"));
 }
 
 void TestRichText::cliPlainText() {
@@ -230,7 +246,7 @@ void TestRichText::hostileInputGivesAPane() {
   QTextEdit edit;
   std::string deep = "{\\rtf1 a" + std::string(100000, '{') + "b";
   LoadTextIntoRichEdit(deep, &edit);
-  QCOMPARE(edit.toPlainText(), QStringLiteral("a"));
+  QCOMPARE(edit.toPlainText(), QStringLiteral("ab"));
   std::string wide = "{\\rtf1\\trowd";
   for (int i = 0; i < 5000; ++i)
     wide += "\\cellx" + std::to_string(i * 10 + 10) + "\\intbl x\\cell";
@@ -240,10 +256,10 @@ void TestRichText::hostileInputGivesAPane() {
   QVERIFY(table);
   QCOMPARE(table->columns(), 63);
   QVERIFY(edit.toPlainText().contains(QStringLiteral("big")));
-  // A table too big for a quick layout keeps its first rows as a table and shows the rest
-  // as tab-separated lines, none lost.
+  // A long table is a stack of short tables; past the document's budget of cells the rows
+  // are tab-separated lines, none lost.
   std::string tall = "{\\rtf1 ";
-  for (int r = 0; r < 200; ++r) {
+  for (int r = 0; r < 500; ++r) {
     tall += "\\trowd";
     for (int c = 0; c < 50; ++c)
       tall += "\\cellx" + std::to_string(c * 100 + 100);
@@ -256,12 +272,12 @@ void TestRichText::hostileInputGivesAPane() {
   LoadTextIntoRichEdit(tall, &edit);
   table = FirstTable(*edit.document());
   QVERIFY(table);
-  QCOMPARE(table->rows(), 100);
+  QCOMPARE(table->rows(), 8);
   const QString tallText = RichTextPlainText(*edit.document());
-  QVERIFY(tallText.contains(QStringLiteral("r99\t")));
-  QVERIFY(tallText.contains(QStringLiteral("\nr100") + QString(49, QLatin1Char('\t')) +
-                            QStringLiteral("\nr101")));
-  QVERIFY(tallText.endsWith(QStringLiteral("r199") + QString(49, QLatin1Char('\t')) +
+  QVERIFY(tallText.contains(QStringLiteral("r399\t")));
+  QVERIFY(tallText.contains(QStringLiteral("\nr400") + QString(49, QLatin1Char('\t')) +
+                            QStringLiteral("\nr401")));
+  QVERIFY(tallText.endsWith(QStringLiteral("r499") + QString(49, QLatin1Char('\t')) +
                             QStringLiteral("\nafter")));
   // A word too long to break gets invisible break opportunities, in both kinds of text.
   const std::string word(100000, 'w');
@@ -271,6 +287,32 @@ void TestRichText::hostileInputGivesAPane() {
     QVERIFY(shown.count(QChar(0x200B)) >= 40);
     QCOMPARE(RichTextPlainText(*edit.document()), QString::fromStdString(word));
   }
+}
+
+void TestRichText::printingStopsWithANotice() {
+  QTemporaryDir dir;
+  QTextEdit edit;
+  std::string notes;
+  for (int i = 0; i < 400; ++i)
+    notes += "Linia " + std::to_string(i) + "\r\n";
+  for (const std::string &stored : {notes, "{\\rtf1 " + notes + "}"}) {
+    LoadTextIntoRichEdit(stored, &edit);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("notes.pdf")));
+    QTextDocument printed;
+    QVERIFY(BuildPrintableDocument(*edit.document(), &printed, 1000));
+    printed.print(&printer);
+    const QString text = RichTextPlainText(printed);
+    QVERIFY(text.startsWith(QStringLiteral("Linia 0")));
+    QVERIFY(!text.contains(QStringLiteral("Linia 399")));
+    QVERIFY(text.endsWith(QStringLiteral("limit wydruku.]")));
+    QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
+  }
+  // A view emptied since (a new procedure's empty notes) prints as it is, not the old text.
+  edit.clear();
+  QTextDocument printed;
+  QVERIFY(!BuildPrintableDocument(*edit.document(), &printed));
 }
 
 QTEST_MAIN(TestRichText)

@@ -1,5 +1,5 @@
 // The tree model and view over the node tree: Qt's model checks, the reset bracket, the
-// state image column and the link highlight as painted.
+// state image column and the link highlight as painted, tooltips and empty-space clicks.
 #include "document/reader.h"
 #include "support/qt_text.h"
 #include "tree/icons.h"
@@ -8,7 +8,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace velloran;
@@ -47,6 +49,18 @@ int CountPixels(const QImage &img, const QRect &r, const std::function<bool(QCol
 
 bool IsBlue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
 
+// A tree and a view over it, shown at a given size once the nodes are in.
+struct ShownTree {
+  TQuorTreeNodes tree;
+  TQuorTreeView view;
+  bool Show(QSize size) {
+    view.SetItems(&tree);
+    view.resize(size);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+  }
+};
+
 } // namespace
 
 class TreeModelTest : public QObject {
@@ -59,7 +73,12 @@ private slots:
   void bulkLoadResetsOnce();
   void linkHighlight_data();
   void linkHighlight();
+  void linkColourReads_data();
+  void linkColourReads();
   void stateImageBeforeIcon();
+  void selectionBarSpansTheStateColumn();
+  void tooltipsOnlyForCutTexts();
+  void clickOnEmptySpaceKeepsTheNode();
   void expandAndCollapseReachTheNodes();
 };
 
@@ -180,11 +199,20 @@ void TreeModelTest::linkHighlight() {
   if (qEnvironmentVariableIsSet("VELLORAN_SAVE_GRABS"))
     img.save(QStringLiteral("/tmp/link_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
   const QRect row = view.visualRect(idx);
-  const int blue = CountPixels(img, row, IsBlue);
+  // On the selection the link keeps a blue that reads on the highlight.
+  const QColor ink = selected
+                         ? LinkColourOn(view.palette().color(QPalette::Active, QPalette::Highlight))
+                         : QColor(Qt::blue);
+  auto IsLink = [&](QColor c) {
+    return qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) <
+               60 &&
+           c.blue() > c.red() + 30;
+  };
+  const int blue = CountPixels(img, row, IsLink);
   if (link)
     QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
   else
-    QCOMPARE(blue, 0);
+    QCOMPARE(CountPixels(img, row, IsBlue), 0);
   if (selected) {
     const QColor active = view.palette().color(QPalette::Active, QPalette::Highlight);
     const QColor inactive = view.palette().color(QPalette::Inactive, QPalette::Highlight);
@@ -198,9 +226,32 @@ void TreeModelTest::linkHighlight() {
   if (link) {
     bool underline = false;
     for (int y = row.top(); y <= row.bottom() && !underline; ++y)
-      underline = CountPixels(img, QRect(row.left(), y, row.width(), 1), IsBlue) > 40;
+      underline = CountPixels(img, QRect(row.left(), y, row.width(), 1), IsLink) > 40;
     QVERIFY(underline);
   }
+}
+
+void TreeModelTest::linkColourReads_data() {
+  QTest::addColumn<QColor>("background");
+  QTest::addColumn<bool>("plainBlue");
+  QTest::newRow("white base") << QColor(Qt::white) << true;
+  QTest::newRow("Fusion highlight") << QColor(0x30, 0x8c, 0xc6) << false;
+  QTest::newRow("navy highlight") << QColor(0, 0, 128) << false;
+  QTest::newRow("black") << QColor(Qt::black) << false;
+  QTest::newRow("pale blue") << QColor(0xcc, 0xe8, 0xff) << true;
+}
+
+// Links are blue; where blue would not read (2.3:1 on Fusion's highlight), a darker or
+// lighter blue with a contrast of at least 4.5:1 stands in.
+void TreeModelTest::linkColourReads() {
+  QFETCH(QColor, background);
+  QFETCH(bool, plainBlue);
+  QVERIFY(qAbs(ContrastRatio(Qt::white, Qt::black) - 21.0) < 0.01);
+  QVERIFY(qAbs(ContrastRatio(Qt::blue, QColor(0x30, 0x8c, 0xc6)) - 2.33) < 0.01);
+  const QColor ink = LinkColourOn(background);
+  QVERIFY2(ContrastRatio(ink, background) >= 4.5, qPrintable(ink.name()));
+  QCOMPARE(ink == QColor(Qt::blue), plainBlue);
+  QVERIFY2(ink.blue() >= ink.red() && ink.blue() >= ink.green(), qPrintable(ink.name()));
 }
 
 void TreeModelTest::stateImageBeforeIcon() {
@@ -230,6 +281,60 @@ void TreeModelTest::stateImageBeforeIcon() {
   const QRect a = view.visualRect(view.Model()->indexForNode(marked));
   const QRect b = view.visualRect(view.Model()->indexForNode(blank));
   QCOMPARE(a.left(), b.left());
+}
+
+// A selected row is highlighted from its left edge, the state column included, whether
+// or not the row shows a marker.
+void TreeModelTest::selectionBarSpansTheStateColumn() {
+  ShownTree t;
+  TQuorTreeNode *plain = t.tree.AddChild(nullptr, "bez znacznika");
+  t.tree.AddChild(nullptr, "druga");
+  QVERIFY(t.Show(QSize(300, 120)));
+  TQuorTreeView &view = t.view;
+  view.Select(plain);
+  const QImage img = view.viewport()->grab().toImage();
+  QRect column = view.visualRect(view.Model()->indexForNode(plain));
+  column.setWidth(TreeItemDelegate::kStateWidth);
+  const QColor highlight = view.palette().color(
+      view.hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+  const int lit = CountPixels(img, column, [&](QColor c) { return c == highlight; });
+  QCOMPARE(lit, column.width() * column.height());
+}
+
+// Short rows get no tooltip (it would only cover the row below); a row cut off by the
+// view's edge shows its whole text.
+void TreeModelTest::tooltipsOnlyForCutTexts() {
+  ShownTree t;
+  TQuorTreeNode *shortRow = t.tree.AddChild(nullptr, "krótki");
+  TQuorTreeNode *longRow = t.tree.AddChild(
+      nullptr, "bardzo długi tekst składnika, który nie mieści się w wąskim drzewie");
+  QVERIFY(t.Show(QSize(200, 120)));
+  TQuorTreeView &view = t.view;
+  auto tipOver = [&](TQuorTreeNode *node) {
+    QToolTip::hideText();
+    const QPoint at = view.visualRect(view.Model()->indexForNode(node)).topLeft() + QPoint(30, 4);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  QCOMPARE(tipOver(shortRow), QString());
+  QCOMPARE(tipOver(longRow), FromCp1250(longRow->DisplayText()));
+  QToolTip::hideText();
+}
+
+void TreeModelTest::clickOnEmptySpaceKeepsTheNode() {
+  ShownTree t;
+  TQuorTreeNode *first = t.tree.AddChild(nullptr, "pierwszy");
+  t.tree.AddChild(nullptr, "drugi");
+  QVERIFY(t.Show(QSize(300, 200)));
+  TQuorTreeView &view = t.view;
+  view.Select(first);
+  const QPoint below(10, view.viewport()->height() - 5);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, below);
+  QCOMPARE(view.Selected(), first);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, below);
+  QCOMPARE(view.Selected(), first);
+  QCOMPARE(view.currentIndex(), view.Model()->indexForNode(first));
 }
 
 void TreeModelTest::expandAndCollapseReachTheNodes() {

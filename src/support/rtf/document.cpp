@@ -1,0 +1,73 @@
+// Plain text of the rich text model: what a terminal shows and what a search looks in.
+#include "support/rtf/document.h"
+
+namespace velloran::rtf {
+namespace {
+
+constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";     // U+2028
+constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC"; // U+FFFC
+constexpr std::string_view kSoftHyphen = "\xC2\xAD";            // shown only at a line end
+
+void AppendParagraph(std::string &out, const Paragraph &p) {
+  if (p.list.present && !p.list.text.empty()) {
+    out += p.list.text;
+    out += '\t';
+  }
+  for (const Run &run : p.runs) {
+    if (run.image >= 0) {
+      out += kObjectReplacement;
+      continue;
+    }
+    std::string_view text = run.text;
+    // Line breaks become new lines; soft hyphens, which a search must not trip over, go.
+    for (;;) {
+      const size_t sep = text.find(kLineSeparator);
+      const size_t next = std::min(text.find(kSoftHyphen), sep);
+      if (next == std::string_view::npos) break;
+      out += text.substr(0, next);
+      if (next == sep) {
+        out += '\n';
+        text.remove_prefix(next + kLineSeparator.size());
+      } else {
+        text.remove_prefix(next + kSoftHyphen.size());
+      }
+    }
+    out += text;
+  }
+}
+
+} // namespace
+
+std::string Paragraph::PlainText() const {
+  std::string out;
+  AppendParagraph(out, *this);
+  return out;
+}
+
+std::string Document::PlainText() const {
+  std::string out;
+  bool first = true;
+  for (const Block &block : blocks) {
+    if (!first) out += '\n';
+    first = false;
+    if (const auto *p = std::get_if<Paragraph>(&block)) {
+      AppendParagraph(out, *p);
+      continue;
+    }
+    const auto &table = std::get<Table>(block);
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      if (r > 0) out += '\n';
+      const auto &cells = table.rows[r].cells;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) out += '\t';
+        for (size_t i = 0; i < cells[c].paragraphs.size(); ++i) {
+          if (i > 0) out += ' ';
+          AppendParagraph(out, cells[c].paragraphs[i]);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+} // namespace velloran::rtf
