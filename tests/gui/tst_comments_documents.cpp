@@ -257,7 +257,9 @@ void CommentsDocumentsTest::enterOpensTheDocument() {
   window_->Pages()->setCurrentIndex(1);
   DiagramView *diagram = window_->Diagram();
   QTRY_VERIFY(diagram->isVisible());
-  QTest::keyClick(diagram, Qt::Key_Return); // nothing selected: nothing happens
+  // The tree's item is selected on the diagram too; with nothing selected Enter does nothing.
+  diagram->setSelectedIndex(-1);
+  QTest::keyClick(diagram, Qt::Key_Return);
   QCOMPARE(opener_->opened.size(), size_t(1));
   diagram->setSelectedIndex(4); // "Umowa", fifth in tree order
   QTest::keyClick(diagram, Qt::Key_Enter, Qt::KeypadModifier);

@@ -137,6 +137,7 @@ private:
   void Type(const QString &text);
   void ShowDiagram();
 
+  std::unique_ptr<ModalWatcher> watcher_;
   QTemporaryDir dir_;
   QString sample_;
   QString xbel_;
@@ -158,6 +159,8 @@ void NavigationTest::initTestCase() {
 }
 
 void NavigationTest::init() {
+  // A dialog nobody expects is answered, so that the test fails rather than waits.
+  watcher_ = std::make_unique<ModalWatcher>();
   QFile::remove(FilePositions::DefaultPath());
   QFile::remove(xbel_);
   RecentFiles::Clear();
@@ -168,7 +171,11 @@ void NavigationTest::init() {
   QCOMPARE(window_->OpenProcedure().Tree.Count(), 13);
 }
 
-void NavigationTest::cleanup() { window_.reset(); }
+void NavigationTest::cleanup() {
+  window_.reset();
+  QVERIFY2(watcher_->seen.isEmpty(), qPrintable(watcher_->Texts().join(QLatin1Char('|'))));
+  watcher_.reset();
+}
 
 std::unique_ptr<TForm1> NavigationTest::MakeWindow(const QStringList &args) {
   MainWindowOptions options;
@@ -282,12 +289,20 @@ void NavigationTest::findInComments() {
   Type(QStringLiteral("\\b tele"));
   QCOMPARE(nav->matches().Count(), 0);
 
-  // The comments were read once and kept: with the file gone they are still found.
-  const QString moved = sample_ + QStringLiteral(".moved");
-  QVERIFY(QFile::rename(sample_, moved));
+  // The comments were read once and kept: the file's comment of item 3 changed since
+  // ("24" made "XX" in place), and the search still finds what was read.
+  QByteArray bytes = ReadFile(sample_);
+  const qsizetype at = bytes.indexOf("Gwarancja: 24");
+  QVERIFY(at > 0);
+  bytes.replace(at + 11, 2, "XX");
+  {
+    QFile f(sample_);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
   bar->field()->clear();
   Type(QString::fromUtf8("24 MIESIĄCE")); // the plain comment of item 3
-  QFile::rename(moved, sample_);
+  testing_support::WriteProcedure(sample_, fx::SampleProcedure());
   QCOMPARE(nav->matches().Count(), 1);
   QCOMPARE(Selected(), 3);
 }
@@ -559,7 +574,7 @@ void NavigationTest::treeAndDiagramFollowEachOther() {
 // ---- Recent files -------------------------------------------------------------------
 
 void NavigationTest::recentFiles() {
-  ModalWatcher watcher;
+  ModalWatcher &watcher = *watcher_;
   QStringList files;
   for (int i = 0; i < 12; ++i)
     files << testing_support::WriteProcedure(
@@ -602,6 +617,7 @@ void NavigationTest::recentFiles() {
   QTRY_COMPARE(watcher.seen.size(), 1);
   QCOMPARE(watcher.seen[0].text,
            QStringLiteral("Plik: ") + files[10] + QStringLiteral(" nie istnieje"));
+  watcher.seen.clear();
   QVERIFY(!RecentFiles::List().contains(files[10]));
   QCOMPARE(window_->FilePath(), files[11]);
   QCOMPARE(window_->OpenProcedure().Tree.Count(), 3);
