@@ -83,18 +83,29 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
   const long long pageWidth =
       ppiX > 0 ? static_cast<long long>(canvas.PageWidth()) * screen / ppiX : 0;
 
-  // A page is begun only when a row comes to stand on it, so a tree that fills its last
-  // page exactly ends there instead of on an empty one.
+  // Rows fall on pages by the running y as always, but a page goes to the printer only
+  // when something is drawn on it: a tree that fills its last page exactly ends there, and
+  // the pages of rows lying wholly beyond the right edge are not printed white.
   int y = 10;
   bool breakDue = false;
   int gapAfterBreak = 0;
+  int page = 0;        // the page the running y is on
+  int printedPage = 0; // the page the printer is on
+  bool inked = false;  // something has been drawn on the printer's page
   const auto startRow = [&] {
     if (breakDue) {
-      canvas.NewPage();
+      ++page;
       y = 10 + gapAfterBreak;
       breakDue = false;
     }
     gapAfterBreak = 0;
+  };
+  const auto onPage = [&] {
+    if (page != printedPage) {
+      if (inked) canvas.NewPage();
+      printedPage = page;
+    }
+    inked = true;
   };
   const auto endRow = [&](int height) {
     y += height;
@@ -108,6 +119,7 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
     titleFont.setUnderline(true);
     for (const QString &line : titleLines) {
       startRow();
+      onPage();
       canvas.TextOut(X(40), Y(y), line, titleFont, Qt::black);
       endRow(textHeight);
     }
@@ -124,9 +136,11 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
     startRow();
     long long x = 10 + 20LL * node->Depth();
     const auto printIcon = [&](const PrintImageList &list, int index) {
-      if (x < pageWidth)
+      if (x < pageWidth) {
+        onPage();
         cell.Print(canvas, list, index,
                    QRect(X(static_cast<int>(x)), Y(y), X(cell.Width()), Y(cell.Height())));
+      }
       x += list.size.width() + 4;
     };
     if (tree.stateImages.Present() && node->StateIndex() >= 0)
@@ -134,6 +148,7 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
     if (tree.images.Present() && node->ImageIndex() >= 0)
       printIcon(tree.images, node->ImageIndex());
     if (x < pageWidth) {
+      onPage();
       const QColor colour = node->LinkText().empty() ? QColor(Qt::black) : QColor(0, 0, 255);
       canvas.TextOut(X(static_cast<int>(x)), Y(y), VisibleText(node->DisplayText(), pageWidth - x),
                      rowFont, colour);

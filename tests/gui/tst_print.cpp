@@ -266,27 +266,33 @@ void TestPrint::treePageBreaks() {
   }
 }
 
-// Rows that start beyond the right edge of the paper print nothing at all, and of a very
-// long text only what could reach the edge is laid out.
+// Rows that start beyond the right edge of the paper print nothing at all, a page on
+// which nothing would print is not printed, and of a very long text only what could reach
+// the edge is laid out.
 void TestPrint::treeRowsBeyondThePageEdge() {
   TQuorTreeNodes nodes;
   TQuorTreeNode *deepest = nullptr;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 100; ++i) {
     deepest = nodes.AddChild(deepest, "d" + std::to_string(i));
     deepest->SetStateIndex(-1);
     deepest->SetImageIndex(-1);
   }
   nodes.AddChild(nullptr, std::string(3 << 20, 'x')); // 3 MiB on one row
-  RecordingCanvas canvas(kPpi, kPpi, 6000, 80000);    // 960 screen pixels wide
+  // 960 screen pixels wide, 30 rows a page: rows 60 to 89 would make a white page.
+  RecordingCanvas canvas(kPpi, kPpi, 6000, Y(10 + 30 * RowHeight() + 40) - 1);
   PrintTree(canvas, Source(nodes), QString(), Collect(NoReport));
-  std::vector<QString> texts;
-  for (const auto &c : canvas.CallsOf(Op::TextOut))
-    texts.push_back(c.text);
+  const auto texts = canvas.CallsOf(Op::TextOut);
   // Depth 47 starts at 10 + 47 x 20 = 950, depth 48 at 970: beyond the edge.
   QCOMPARE(texts.size(), size_t(48 + 1));
-  QCOMPARE(texts[47], QString("d47"));
-  QVERIFY(texts.back().startsWith("xxx"));
-  QVERIFY(texts.back().size() < 4000);
+  QCOMPARE(texts[47].text, QString("d47"));
+  QCOMPARE(texts[47].page, 1);
+  const auto &last = texts.back();
+  QVERIFY(last.text.startsWith("xxx"));
+  QVERIFY(last.text.size() < 4000);
+  // Row 100 is the eleventh row of its page, which follows the second page printed.
+  QCOMPARE(last.page, 2);
+  QCOMPARE(last.at.y(), Y(10 + 10 * RowHeight()));
+  QCOMPARE(canvas.Pages(), 3);
   QCOMPARE(canvas.Calls().back().op, Op::EndDoc);
 }
 
