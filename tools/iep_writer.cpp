@@ -539,3 +539,71 @@ Description CommentsProcedure(const std::vector<std::pair<std::string, std::stri
 }
 
 } // namespace velloran::fixture
+
+namespace velloran::fixture {
+namespace {
+
+Item DiagramItem(int depth, std::string text) {
+  Item it;
+  it.depth = depth;
+  it.Kind("Sprawa");
+  it.text = std::move(text);
+  it.rec[1] = "P";
+  it.rec[3] = "  N";
+  it.rec[10] = "1 ";
+  for (int n = 27; n <= 29; ++n)
+    it.rec[static_cast<size_t>(n)] = "-1";
+  it.rec[30] = "27";
+  it.rec[31] = "SB";
+  return it;
+}
+
+} // namespace
+
+Description DeepProcedure(int depth) {
+  Description d;
+  d.Named("Procedura gleboka");
+  d.items.reserve(static_cast<size_t>(depth));
+  for (int i = 0; i < depth; ++i) {
+    Item it = DiagramItem(i, "Poziom " + std::to_string(i));
+    it.rec[29] = "126";
+    d.items.push_back(std::move(it));
+  }
+  return d;
+}
+
+Description LongTextProcedure(std::size_t textBytes) {
+  Description d;
+  d.Named("Procedura z dlugim tekstem");
+  d.items.push_back(DiagramItem(0, "Grupa"));
+  std::string text;
+  text.reserve(textBytes);
+  static const char word[] = "tekst skladnika ";
+  while (text.size() < textBytes)
+    text += word;
+  text.resize(textBytes);
+  d.items.push_back(DiagramItem(1, std::move(text)));
+  d.items.push_back(DiagramItem(1, "Po dlugim"));
+  return d;
+}
+
+Description LinkedProcedure(int items, int linksPerItem) {
+  Description d;
+  d.Named("Procedura z odnosnikami");
+  d.items.reserve(static_cast<size_t>(items));
+  const auto identifier = [](int i) {
+    return "ID" + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'z');
+  };
+  for (int i = 0; i < items; ++i) {
+    Item it = DiagramItem(i == 0 ? 0 : 1, "Dokument " + std::to_string(i));
+    it.rec[39] = identifier(i);
+    std::string link = "DOK:.";
+    for (int k = 1; k <= linksPerItem; ++k)
+      link += identifier((i + k * 7919) % items) + " ";
+    it.link = link;
+    d.items.push_back(std::move(it));
+  }
+  return d;
+}
+
+} // namespace velloran::fixture

@@ -133,4 +133,12 @@ Description BigProcedure(int items, bool flat, uint32_t seed,
                          std::shared_ptr<const std::string> documentZlib = nullptr,
                          int documentEvery = 0);
 
+/// Hostile shapes for printing: a chain of items `depth` levels deep, or one item whose
+/// display text is `textBytes` long, each laid out by the diagram.
+Description DeepProcedure(int depth);
+Description LongTextProcedure(std::size_t textBytes);
+/// `items` items, each with a document link naming `linksPerItem` identifiers of other
+/// items; identifiers come in many lengths, so a lookup by substring length would be slow.
+Description LinkedProcedure(int items, int linksPerItem);
+
 } // namespace velloran::fixture

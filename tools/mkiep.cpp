@@ -5,6 +5,9 @@
 //   velloran-mkiep comments OUT FILE...
 //       one case for each file, the file's bytes (RTF or plain text) as its comment; the
 //       first file's bytes are also the notes
+//   velloran-mkiep deep OUT DEPTH    a chain of items DEPTH levels deep
+//   velloran-mkiep longtext OUT MIB  an item whose text is MIB mebibytes long
+//   velloran-mkiep links OUT N LINKS N items, each linking LINKS others by identifier
 //   velloran-mkiep document OUT MIB
 //       one case carrying a text document of MIB mebibytes (for extraction benchmarks)
 //       each are spread over the items, written one at a time from one shared buffer
@@ -64,6 +67,18 @@ int main(int argc, char **argv) {
       WriteIepFile(CommentsProcedure(comments), argv[2]);
       return 0;
     }
+    if (cmd == "deep" && argc == 4) {
+      WriteIepFile(DeepProcedure(std::atoi(argv[3])), argv[2]);
+      return 0;
+    }
+    if (cmd == "longtext" && argc == 4) {
+      WriteIepFile(LongTextProcedure(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
+      return 0;
+    }
+    if (cmd == "links" && argc == 5) {
+      WriteIepFile(LinkedProcedure(std::atoi(argv[3]), std::atoi(argv[4])), argv[2]);
+      return 0;
+    }
     if (cmd == "document" && argc == 4) {
       WriteIepFile(OneDocumentProcedure(std::strtoull(argv[3], nullptr, 10) << 20), argv[2]);
       return 0;
@@ -87,7 +102,8 @@ int main(int argc, char **argv) {
     }
     std::fputs("usage: velloran-mkiep sample OUT | big OUT N [flat|mixed] [SEED] [DOC_MIB]"
                " | comments OUT FILE... | document OUT MIB | header OUT N | longline OUT MIB"
-               " | lines OUT N [LEN] | password OUT MIB\n",
+               " | lines OUT N [LEN] | password OUT MIB | deep OUT DEPTH | longtext OUT MIB"
+               " | links OUT N LINKS\n",
                stderr);
     return 2;
   } catch (const std::exception &e) {

@@ -227,8 +227,7 @@ void TForm1::BuildControls() {
   diagramLayout->setContentsMargins(0, 0, 0, 0);
   ScrollBox1 = new DiagramView(TabSheet2);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-  ScrollBox1->setIconProvider(
-      [this](int index) { return ItemPixmap(index, ScrollBox1->devicePixelRatioF()); });
+  ScrollBox1->setIconProvider([](int index, qreal dpr) { return ItemPixmap(index, dpr); });
   diagramLayout->addWidget(ScrollBox1);
   PageControl1->addTab(TabSheet2, QString::fromUtf8(kPageDiagram));
 
@@ -496,6 +495,7 @@ void TForm1::TBDrkTVClick() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    PreparePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString title =
         StatusCaption(procedure_.Fields) + QStringLiteral(", wydruk: ") + FromCp1250(NowText());
@@ -504,13 +504,14 @@ void TForm1::TBDrkTVClick() {
 }
 
 void TForm1::PrintActivePage(QPrinter &printer, const QString &title) {
+  const PrintJobContext context{this, tempFolder_};
   QWidget *page = PageControl1->currentWidget();
   if (page == TabSheet1) {
-    PrintTree(printer, *TV, title);
+    PrintTree(printer, *TV, title, context);
   } else if (page == TabSheet2) {
-    PrintDiagram(printer, *ScrollBox1, title);
+    PrintDiagram(printer, *ScrollBox1, title, context);
   } else if (page == TabSheet3) {
-    PrintNotes(*RE->document(), title, printer);
+    PrintNotes(*RE->document(), title, printer, context);
   }
 }
 

@@ -20,7 +20,10 @@ const Command kCommands[] = {
      "extract FILE (INDEX | --all) [--out DIR] [--password P] [--document-password P] "
      "[--min-free MIB]",
      RunExtract},
-    {"print", "print FILE --page tree|diagram|notes --pdf OUT.pdf [--title T] [--password P]",
+    {"print",
+     "print FILE --page tree|diagram|notes (--pdf OUT.pdf | --printer NAME) [--title T] "
+     "[--pages 2-3,5] "
+     "[--copies N [--collate]] [--password P]",
      RunPrint},
     {"export",
      "export FILE (--procedure | --item INDEX | --items) --format htm|xml|txt|pdf|xls|xlst --out "

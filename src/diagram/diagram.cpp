@@ -1,11 +1,12 @@
 #include "diagram/diagram.h"
 
+#include "diagram/link_index.h"
+
 #include "support/error.h"
 #include "tree/node_tree.h"
 
 #include <algorithm>
 #include <climits>
-#include <set>
 #include <string_view>
 
 namespace velloran {
@@ -177,28 +178,17 @@ void TDiagram::Index() {
     firstById_.emplace(elements_[i].tag, static_cast<int>(i));
 
   // Document link targets: the first element whose identifier occurs in the link text.
-  // Looking up every substring of a length some identifier has replaces a scan of all
-  // elements per link.
   linkTarget_.assign(n, -1);
-  std::unordered_map<std::string_view, int> firstByIdent;
-  std::set<size_t> lengths;
-  for (size_t i = 0; i < n; ++i) {
-    const std::string &ident = elements_[i].identifier;
-    if (ident.empty()) continue;
-    if (firstByIdent.emplace(ident, static_cast<int>(i)).second) lengths.insert(ident.size());
-  }
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view link = elements_[i].linkText;
-    if (!IsDocumentLink(link)) continue;
-    int best = -1;
-    for (size_t len : lengths) {
-      if (len > link.size()) break;
-      for (size_t pos = 0; pos + len <= link.size(); ++pos) {
-        auto it = firstByIdent.find(link.substr(pos, len));
-        if (it != firstByIdent.end() && (best < 0 || it->second < best)) best = it->second;
-      }
-    }
-    linkTarget_[i] = best;
+  bool anyLink = false;
+  for (const TPX &e : elements_)
+    anyLink = anyLink || IsDocumentLink(e.linkText);
+  if (anyLink) {
+    FirstKeyMatcher identifiers;
+    for (size_t i = 0; i < n; ++i)
+      identifiers.Add(elements_[i].identifier, static_cast<int>(i));
+    for (size_t i = 0; i < n; ++i)
+      if (IsDocumentLink(elements_[i].linkText))
+        linkTarget_[i] = identifiers.Earliest(elements_[i].linkText);
   }
 
   boxes_.resize(n);
@@ -212,28 +202,57 @@ void TDiagram::Index() {
 }
 
 DiagramRect TDiagram::PaintBounds(int i) const {
+  std::vector<DiagramRect> marks;
+  Marks(i, marks);
+  DiagramRect r{};
+  for (size_t k = 1; k < marks.size(); ++k) // all but the box itself
+    r = UnionRect(r, marks[k]);
+  return r;
+}
+
+namespace {
+
+// The pixels of a 1-pixel orthogonal leg, end pixels included.
+DiagramRect LegRect(DiagramPoint a, DiagramPoint b) {
+  return NormaliseRect({std::min(a.x, b.x), std::min(a.y, b.y), Wrap(std::max(a.x, b.x) + 1LL),
+                        Wrap(std::max(a.y, b.y) + 1LL)});
+}
+
+void AddRoute(const std::vector<DiagramPoint> &route, std::vector<DiagramRect> &out) {
+  for (size_t k = 1; k < route.size(); ++k)
+    out.push_back(LegRect(route[k - 1], route[k]));
+}
+
+void AddBlocks(const std::array<PixelBlock, 2> &blocks, std::vector<DiagramRect> &out) {
+  for (const PixelBlock &b : blocks)
+    out.push_back(NormaliseRect({b.left, b.top, Wrap(b.right + 1LL), Wrap(b.bottom + 1LL)}));
+}
+
+} // namespace
+
+void TDiagram::Marks(int i, std::vector<DiagramRect> &out) const {
+  out.clear();
   const TPX &e = Element(i);
   const DiagramBox box = e.Box();
-  DiagramRect r{};
+  out.push_back(BoxRect(box));
   if (e.record->Get(10) != "0")
-    r = BoxRect({box.left + kShadowOffset, box.top + kShadowOffset, box.width, box.height});
+    out.push_back(BoxRect({Wrap(box.left + 0LL + kShadowOffset),
+                           Wrap(box.top + 0LL + kShadowOffset), box.width, box.height}));
   if (e.parentId >= 0) {
     auto it = firstById_.find(e.parentId);
     if (it != firstById_.end()) {
       const DiagramBox pbox = Element(it->second).Box();
-      r = UnionRect(r, RouteBounds(ConnectorRoute(box, pbox, e.connection)));
+      AddRoute(ConnectorRoute(box, pbox, e.connection), out);
       const Arrowhead a = ChooseArrowhead(box, pbox, e.connection);
-      if (a.side != ArrowSide::None)
-        r = UnionRect(r, BlockBounds(ArrowheadBlocks(box, a.side, a.at)));
+      if (a.side != ArrowSide::None) AddBlocks(ArrowheadBlocks(box, a.side, a.at), out);
     }
   }
-  const int target = linkTarget_[static_cast<size_t>(i)];
+  const int target = DocumentLinkTarget(i);
   if (target >= 0) {
     const DiagramBox tbox = Element(target).Box();
-    r = UnionRect(r, RouteBounds(DocumentLinkRoute(box, tbox)));
-    r = UnionRect(r, BlockBounds(DocumentLinkArrowhead(box, tbox)));
+    AddRoute(DocumentLinkRoute(box, tbox), out);
+    AddBlocks(DocumentLinkArrowhead(box, tbox), out);
   }
-  return r;
 }
 
 int TDiagram::SelectedElement() const {

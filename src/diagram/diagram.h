@@ -99,6 +99,9 @@ public:
   /// Elements whose shadow, connector or document link may reach into the rectangle,
   /// in creation order.
   void ConnectorsIn(const DiagramRect &r, std::vector<int> &out) const;
+  /// The rectangles element i draws: its box first, then its shadow and every leg and
+  /// arrowhead block of its connector and of its document link.
+  void Marks(int i, std::vector<DiagramRect> &out) const;
   /// The topmost element (the latest made) whose box holds the point, or -1.
   int ElementAt(int x, int y) const;
 

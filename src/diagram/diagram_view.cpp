@@ -56,15 +56,27 @@ void FillRoundRect(QPainter &p, const QRect &r, const QColor &c) {
   p.fillRect(r.left(), r.top() + 1, r.width(), r.height() - 2, c);
 }
 
-void OutlineRoundRect(QPainter &p, const QRect &r, const QPen &pen) {
+// The outline of FillRoundRect's shape, one diagram pixel wide at any scale; dotted
+// outlines run 3 pixels on, 3 off from each side's start, as a dotted pen drew them.
+void OutlineRoundRect(QPainter &p, const QRect &r, const QColor &c, bool dotted) {
   if (r.width() <= 0 || r.height() <= 0) return;
   const int x0 = r.left(), y0 = r.top(), x1 = r.left() + r.width() - 1,
             y1 = r.top() + r.height() - 1;
-  p.setPen(pen);
-  p.drawLine(x0 + 1, y0, x1 - 1, y0);
-  p.drawLine(x1, y0 + 1, x1, y1 - 1);
-  p.drawLine(x1 - 1, y1, x0 + 1, y1);
-  p.drawLine(x0, y1 - 1, x0, y0 + 1);
+  const auto side = [&](int ax, int ay, int bx, int by) {
+    const int dx = bx > ax ? 1 : bx < ax ? -1 : 0, dy = by > ay ? 1 : by < ay ? -1 : 0;
+    const int length = std::max(std::abs(bx - ax), std::abs(by - ay)) + 1;
+    for (int k = 0; k < length; k += dotted ? 6 : length) {
+      const int run = std::min(dotted ? 3 : length, length - k) - 1;
+      const int sx = ax + dx * k, sy = ay + dy * k;
+      p.fillRect(QRect(QPoint(std::min(sx, sx + dx * run), std::min(sy, sy + dy * run)),
+                       QPoint(std::max(sx, sx + dx * run), std::max(sy, sy + dy * run))),
+                 c);
+    }
+  };
+  side(x0 + 1, y0, x1 - 1, y0);
+  side(x1, y0 + 1, x1, y1 - 1);
+  side(x1 - 1, y1, x0 + 1, y1);
+  side(x0, y1 - 1, x0, y0 + 1);
 }
 
 // Draws the connectors and arrowheads of one paint, clipped to the painted region.
@@ -82,7 +94,7 @@ public:
     if (colour != colour_) {
       drawn_.clear();
       colour_ = colour;
-      p_.setPen(QPen(colour, 0));
+      p_.setPen(QPen(colour, 1));
     }
     for (size_t k = 1; k < route.size(); ++k)
       Leg(route[k - 1], route[k]);
@@ -113,7 +125,8 @@ private:
     y0 = std::max(y0, top_);
     y1 = std::min(y1, bottom_);
     if (!drawn_.insert({x0, y0, x1, y1}).second) return;
-    p_.drawLine(x0, y0, x1, y1);
+    // Filled, not stroked: a pen's line thins to one device pixel on a sharper bitmap.
+    p_.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour_);
   }
 
   struct LegHash {
@@ -215,6 +228,11 @@ DiagramView::~DiagramView() = default;
 void DiagramView::setIconProvider(IconProvider provider) {
   icons_ = std::move(provider);
   surface_->update();
+}
+
+void DiagramView::setIconProvider(std::function<QPixmap(int)> provider) {
+  setIconProvider(provider ? IconProvider([provider](int index, qreal) { return provider(index); })
+                           : IconProvider());
 }
 
 QWidget *DiagramView::surface() const { return surface_; }
@@ -495,7 +513,9 @@ void DiagramView::paintSelectionFrames(QPainter &p, const QRect &surfaceRegion) 
   }
 }
 
-void DiagramView::paintDiagram(QPainter &painter, const QRect &region) {
+void DiagramView::paintDiagram(QPainter &painter, const QRect &region,
+                               const DiagramPaintOptions &options) {
+  (void)options; // the screen adds nothing of its own yet
   drawConnectors(painter, region);
   diagram_.ElementsIn(ToDiagramRect(region), scratch_);
   for (int i : scratch_)
@@ -556,23 +576,20 @@ void DiagramView::paintElement(QPainter &p, int index) const {
 
   // 1. Shape.
   if (rec.Get(10) == "0") {
-    p.setPen(QPen(kSilver, 0));
+    // Pens one diagram pixel wide, so a sharper bitmap does not thin the outlines.
+    p.setPen(QPen(kSilver, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(
         QPolygon({QPoint(0, H / 2), QPoint(W / 2, 0), QPoint(W, H / 2), QPoint(W / 2, H)}));
-    p.setPen(QPen(kBlack, 0));
+    p.setPen(QPen(kBlack, 1));
     p.setBrush(kSilver);
     p.drawPolygon(
         QPolygon({QPoint(1, H / 2), QPoint(W / 2, 1), QPoint(W - 1, H / 2), QPoint(W / 2, H - 1)}));
     p.setBrush(Qt::NoBrush);
   } else {
     FillRoundRect(p, QRect(0, 0, W, H), kSilver);
-    QPen pen(kBlack, 0);
-    if (rec.CharAt(3, 1) == 'T') {
-      // The gaps of a dotted line show the silver fill, as the opaque dotted pen did.
-      pen.setDashPattern({3, 3});
-    }
-    OutlineRoundRect(p, QRect(0, 0, W, H), pen);
+    // The gaps of a dotted outline show the silver fill, as the opaque dotted pen did.
+    OutlineRoundRect(p, QRect(0, 0, W, H), kBlack, rec.CharAt(3, 1) == 'T');
   }
 
   // 2. Caption, bold while selected, cut off at the right end of its box.
@@ -585,8 +602,11 @@ void DiagramView::paintElement(QPainter &p, int index) const {
     p.save();
     p.setClipRect(captionBox, Qt::IntersectClip);
     p.setPen(kBlack);
+    // Only what can reach the box is laid out: no glyph is narrower than half a pixel,
+    // and a caption of many megabytes would otherwise be shaped whole on every paint.
+    const QString &caption = captions_[static_cast<size_t>(index)];
     p.drawText(captionBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
-               captions_[static_cast<size_t>(index)]);
+               caption.left(2 * static_cast<qsizetype>(captionBox.width()) + 16));
     p.restore();
   }
 
@@ -609,7 +629,7 @@ void DiagramView::paintElement(QPainter &p, int index) const {
     break;
   }
   if (icon >= 0 && icons_) {
-    const QPixmap pm = icons_(icon);
+    const QPixmap pm = icons_(icon, p.device() ? p.device()->devicePixelRatioF() : 1.0);
     if (!pm.isNull()) p.drawPixmap(3, 3, pm);
   }
 

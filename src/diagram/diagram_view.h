@@ -19,18 +19,26 @@ namespace velloran {
 class TQuorTreeNodes;
 class DiagramSurface;
 
+/// What a paint of the diagram is for. The screen may add what only it shows (frames of
+/// selection or focus, zoom); printing draws the diagram itself, at its own size, and
+/// nothing else.
+struct DiagramPaintOptions {
+  bool printing = false;
+};
+
 /// The diagram on screen: the controller `TDiagram`, its scroll view and drawing surface.
 ///
 /// The main window makes one on the "Diagram" page, gives it `ItemPixmap` as icon
 /// provider, calls rebuild() with its tree every time the page is shown (a failure is an
 /// ordinary command error) and takes the current item from selectedElement(). Printing
-/// scrolls it to the top-left corner, makes a bitmap of surfaceSize() (or page-wide) and
-/// calls paintDiagram() on it: connectors first, then every element's own painting.
+/// scrolls it to the top-left corner and calls paintDiagram() for each page's part of
+/// diagramExtent(): connectors first, then every element's own painting.
 class DiagramView : public QScrollArea {
   Q_OBJECT
 public:
-  /// Gives the kind icon for an image index of the tree's image list.
-  using IconProvider = std::function<QPixmap(int)>;
+  /// Gives the kind icon for an image index of the tree's image list, drawn for a device
+  /// of the given pixel ratio (a printed page's bitmap has more pixels than the screen).
+  using IconProvider = std::function<QPixmap(int index, qreal devicePixelRatio)>;
 
   explicit DiagramView(QWidget *parent = nullptr);
   ~DiagramView() override;
@@ -38,6 +46,8 @@ public:
   /// Where kind icons come from; the main window passes ItemPixmap. Without one no icon
   /// is drawn.
   void setIconProvider(IconProvider provider);
+  /// The same for a provider that knows one pixel ratio only.
+  void setIconProvider(std::function<QPixmap(int)> provider);
 
   /// Builds the diagram anew from the tree, keeping the scroll position and the selection
   /// of the items that are still drawn. Call it every time the page is shown. A
@@ -94,8 +104,9 @@ public:
 
   /// Paints the part of the diagram inside region (surface coordinates) on any painter:
   /// the shadows, connectors and links, then the elements above them. The background is
-  /// not cleared.
-  void paintDiagram(QPainter &painter, const QRect &region);
+  /// not cleared. Lines are one diagram pixel wide at any scale of the painter.
+  void paintDiagram(QPainter &painter, const QRect &region,
+                    const DiagramPaintOptions &options = {});
   /// `DrawConnectors`: shadows, parent connectors and document links meeting region.
   void drawConnectors(QPainter &painter, const QRect &region);
   /// The element's own `Paint`, at its place on the surface.

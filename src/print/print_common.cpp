@@ -1,8 +1,11 @@
 // Helpers shared by tree and diagram printing.
 #include "print/print_common.h"
 
+#include "print/printer_canvas.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 
 namespace velloran {
 
@@ -60,6 +63,19 @@ int RoundedQuotientEven(int a, int b, int c) {
   }
   if (2 * r > d || (2 * r == d && (q & 1) != 0)) ++q;
   return static_cast<int>(q);
+}
+
+void RunGuarded(PrinterCanvas &canvas, const std::string &prefix,
+                const std::function<void(const std::string &)> &report,
+                const std::function<void()> &job) {
+  try {
+    job();
+  } catch (const PrintCancelled &) {
+    canvas.Abort();
+  } catch (const std::exception &e) {
+    canvas.Abort();
+    report(prefix + e.what());
+  }
 }
 
 } // namespace velloran

@@ -1,4 +1,4 @@
-// Helpers shared by tree and diagram printing.
+// Helpers shared by tree, diagram and notes printing.
 #pragma once
 
 #include "dialogs/dialog_kit.h" // MulDiv, the platform's multiply-divide
@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,10 @@ namespace velloran {
 /// Bitmaps that go to the printer (icon cells, the diagram page) are drawn at this many
 /// device pixels per screen pixel, so they stay sharp on paper; their geometry is
 /// still counted in screen pixels.
-constexpr qreal kPrintBitmapPixelRatio = 2.0;
-/// A diagram page bitmap that would take more than this many bytes at that ratio is
-/// drawn at screen resolution instead, so tall diagrams still fit in memory.
+constexpr int kPrintBitmapPixelRatio = 2;
+/// A diagram whose page bitmaps would hold more than this many bytes in all at that ratio
+/// is drawn at screen resolution instead: every bitmap pixel costs encoding time in the
+/// print job, and a sharp diagram of hundreds of pages would take minutes.
 constexpr qint64 kSharpDiagramBudget = qint64(512) << 20;
 
 /// Lines of a text, broken at CR, LF or CR LF; a last break adds no empty line.
@@ -26,5 +28,12 @@ QStringList SplitLines(const QString &text);
 
 /// a × b / c rounded to the nearest integer, ties to even.
 int RoundedQuotientEven(int a, int b, int c);
+
+class PrinterCanvas;
+/// Runs a print job's painting: a failure aborts the job and is reported as prefix + its
+/// message (Windows-1250); a job the user cancelled is aborted without a word.
+void RunGuarded(PrinterCanvas &canvas, const std::string &prefix,
+                const std::function<void(const std::string &)> &report,
+                const std::function<void()> &job);
 
 } // namespace velloran

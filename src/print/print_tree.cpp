@@ -1,5 +1,5 @@
-// Tree printing: one row per node, indented by the node's level in the tree text, each
-// icon going through a small white cell bitmap.
+// Tree printing: one row per node, indented by the node's depth, each icon going through
+// a small white cell bitmap.
 #include "print/print_tree.h"
 
 #include "print/print_common.h"
@@ -8,7 +8,6 @@
 #include "support/qt_text.h"
 #include "tree/icons.h"
 #include "tree/node_tree.h"
-#include "tree/tree_text.h"
 #include "tree/tree_view.h"
 
 #include <QFontMetrics>
@@ -16,7 +15,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <exception>
 
 namespace velloran {
 
@@ -28,8 +26,8 @@ class ImageCell {
 public:
   ImageCell(int width, int height)
       : width_(width), height_(height),
-        image_(std::max(1, qRound(width * kPrintBitmapPixelRatio)),
-               std::max(1, qRound(height * kPrintBitmapPixelRatio)), QImage::Format_RGB32) {
+        image_(std::max(1, width * kPrintBitmapPixelRatio),
+               std::max(1, height * kPrintBitmapPixelRatio), QImage::Format_RGB32) {
     image_.setDevicePixelRatio(kPrintBitmapPixelRatio);
   }
 
@@ -51,9 +49,15 @@ private:
   QImage image_;
 };
 
+// The part of a row's text that can reach the page: glyphs are at least half a pixel
+// wide, so more characters than this could not fit in width pixels. A text of many
+// megabytes is thus never converted or laid out whole.
+QString VisibleText(const std::string &text, long long width) {
+  const auto keep = static_cast<size_t>(std::clamp<long long>(2 * width + 16, 0, 1 << 20));
+  return FromCp1250(std::string_view(text).substr(0, keep));
+}
+
 void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QString &title) {
-  const std::string treeText = tree.nodes ? SaveTreeText(*tree.nodes) : std::string();
-  const std::vector<std::string_view> lines = SplitLines(treeText);
   const QStringList titleLines = SplitLines(title);
 
   canvas.BeginDoc();
@@ -75,14 +79,37 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
   const auto X = [&](int v) { return MulDiv(v, ppiX, screen); };
   const auto Y = [&](int v) { return MulDiv(v, ppiY, screen); };
   const int pageHeight = canvas.PageHeight();
+  // Rows run off the right edge of the paper; what starts beyond it is not drawn at all.
+  const long long pageWidth =
+      ppiX > 0 ? static_cast<long long>(canvas.PageWidth()) * screen / ppiX : 0;
 
+  // Rows fall on pages by the running y as always, but a page goes to the printer only
+  // when something is drawn on it: a tree that fills its last page exactly ends there, and
+  // the pages of rows lying wholly beyond the right edge are not printed white.
   int y = 10;
-  const auto nextRow = [&](int height) {
-    y += height;
-    if (Y(y + 40) > pageHeight) {
-      canvas.NewPage();
-      y = 10;
+  bool breakDue = false;
+  int gapAfterBreak = 0;
+  int page = 0;        // the page the running y is on
+  int printedPage = 0; // the page the printer is on
+  bool inked = false;  // something has been drawn on the printer's page
+  const auto startRow = [&] {
+    if (breakDue) {
+      ++page;
+      y = 10 + gapAfterBreak;
+      breakDue = false;
     }
+    gapAfterBreak = 0;
+  };
+  const auto onPage = [&] {
+    if (page != printedPage) {
+      if (inked) canvas.NewPage();
+      printedPage = page;
+    }
+    inked = true;
+  };
+  const auto endRow = [&](int height) {
+    y += height;
+    if (Y(y + 40) > pageHeight) breakDue = true;
   };
 
   const QFont rowFont = PrinterFont(tree.font, screen);
@@ -91,28 +118,43 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     for (const QString &line : titleLines) {
+      startRow();
+      onPage();
       canvas.TextOut(X(40), Y(y), line, titleFont, Qt::black);
-      nextRow(textHeight);
+      endRow(textHeight);
     }
-    y += textHeight; // an empty row under the title
+    // An empty row under the title, on the next page if the title filled this one.
+    if (breakDue)
+      gapAfterBreak = textHeight;
+    else
+      y += textHeight;
   }
 
   const int count = tree.nodes ? tree.nodes->Count() : 0;
   for (int i = 0; i < count; ++i) {
     const TQuorTreeNode *node = tree.nodes->NodeAt(i);
-    const std::string_view line = i < static_cast<int>(lines.size()) ? lines[i] : "";
-    int x = 10 + 20 * static_cast<int>(std::count(line.begin(), line.end(), '\t'));
+    startRow();
+    long long x = 10 + 20LL * node->Depth();
     const auto printIcon = [&](const PrintImageList &list, int index) {
-      cell.Print(canvas, list, index, QRect(X(x), Y(y), X(cell.Width()), Y(cell.Height())));
+      if (x < pageWidth) {
+        onPage();
+        cell.Print(canvas, list, index,
+                   QRect(X(static_cast<int>(x)), Y(y), X(cell.Width()), Y(cell.Height())));
+      }
       x += list.size.width() + 4;
     };
     if (tree.stateImages.Present() && node->StateIndex() >= 0)
       printIcon(tree.stateImages, node->StateIndex());
     if (tree.images.Present() && node->ImageIndex() >= 0)
       printIcon(tree.images, node->ImageIndex());
-    const QColor colour = node->LinkText().empty() ? QColor(Qt::black) : QColor(0, 0, 255);
-    canvas.TextOut(X(x), Y(y), FromCp1250(node->DisplayText()), rowFont, colour);
-    nextRow(rowHeight);
+    if (x < pageWidth) {
+      onPage();
+      const QColor colour = node->LinkText().empty() ? QColor(Qt::black) : QColor(0, 0, 255);
+      canvas.TextOut(X(static_cast<int>(x)), Y(y), VisibleText(node->DisplayText(), pageWidth - x),
+                     rowFont, colour);
+    }
+    endRow(rowHeight);
+    canvas.Progress(i + 1, count);
   }
 
   canvas.EndDoc();
@@ -122,12 +164,7 @@ void PrintTreeJob(PrinterCanvas &canvas, const TreePrintSource &tree, const QStr
 
 void PrintTree(PrinterCanvas &canvas, const TreePrintSource &tree, const QString &title,
                const PrintErrorReport &report) {
-  try {
-    PrintTreeJob(canvas, tree, title);
-  } catch (const std::exception &e) {
-    canvas.Abort();
-    report(Utf8ToCp1250("Błąd:\r") + e.what());
-  }
+  RunGuarded(canvas, Utf8ToCp1250("Błąd:\r"), report, [&] { PrintTreeJob(canvas, tree, title); });
 }
 
 } // namespace velloran

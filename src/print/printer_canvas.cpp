@@ -11,7 +11,24 @@
 
 namespace velloran {
 
-QtPrinterCanvas::QtPrinterCanvas(QPrinter &printer) : printer_(printer) {}
+void PaintTextOut(QPainter &p, int x, int y, const QString &text, const QFont &font,
+                  const QColor &colour) {
+  p.setFont(font);
+  p.setPen(colour);
+  // The position is the top of the text cell, not the baseline.
+  const QFontMetrics metrics(p.font(), p.device());
+  p.drawText(x, y + metrics.ascent(), text);
+}
+
+void PaintStretchImage(QPainter &p, const QRect &dest, const QImage &image, const QRect &source) {
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // Diagrams and icons are line art: JPEG would smear them on a PDF page.
+  p.setRenderHint(QPainter::LosslessImageRendering, true);
+  p.drawImage(dest, image, source);
+}
+
+QtPrinterCanvas::QtPrinterCanvas(QPrinter &printer, PrintProgress progress)
+    : printer_(printer), progress_(std::move(progress)) {}
 
 QtPrinterCanvas::~QtPrinterCanvas() {
   if (painter_ && painter_->isActive()) painter_->end();
@@ -58,20 +75,22 @@ int QtPrinterCanvas::PageHeight() const { return printer_.height(); }
 
 void QtPrinterCanvas::TextOut(int x, int y, const QString &text, const QFont &font,
                               const QColor &colour) {
-  QPainter &p = Painter();
-  p.setFont(font);
-  p.setPen(colour);
-  // The position is the top of the text cell, not the baseline.
-  const QFontMetrics metrics(p.font(), &printer_);
-  p.drawText(x, y + metrics.ascent(), text);
+  PaintTextOut(Painter(), x, y, text, font, colour);
 }
 
 void QtPrinterCanvas::StretchImage(const QRect &dest, const QImage &image, const QRect &source) {
+  PaintStretchImage(Painter(), dest, image, source);
+}
+
+void QtPrinterCanvas::Paint(const std::function<void(QPainter &)> &paint) {
   QPainter &p = Painter();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  // Diagrams and icons are line art: JPEG would smear them on a PDF page.
-  p.setRenderHint(QPainter::LosslessImageRendering, true);
-  p.drawImage(dest, image, source);
+  p.save();
+  paint(p);
+  p.restore();
+}
+
+void QtPrinterCanvas::Progress(qint64 done, qint64 total) {
+  if (progress_ && !progress_(done, total)) throw PrintCancelled();
 }
 
 int ScreenPixelsPerInch() {

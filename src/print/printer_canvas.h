@@ -1,5 +1,5 @@
-// The few printer operations that tree and diagram printing use, behind an interface of
-// our own so that the same printing code drives a real printer, a PDF file, the print
+// The few printer operations that tree, diagram and notes printing use, behind an
+// interface of our own so that the same printing code drives a print job, the print
 // preview and the recorder the tests read.
 #pragma once
 
@@ -9,12 +9,24 @@
 #include <QRect>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 class QPainter;
 class QPrinter;
 
 namespace velloran {
+
+/// The user stopped a print job: it is dropped and nothing is reported.
+class PrintCancelled : public std::exception {
+public:
+  const char *what() const noexcept override { return "Printing cancelled"; }
+};
+
+/// Told how far a job has got (total 0: unknown); returns false once the user has
+/// cancelled. Called often: it must be cheap.
+using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
 
 /// A print job on one printer. Lengths are printer pixels; the origin is the top-left
 /// corner of the printable area.
@@ -43,12 +55,25 @@ public:
   /// Copies the source rectangle of the image (in the image's own pixels) scaled into
   /// the destination rectangle.
   virtual void StretchImage(const QRect &dest, const QImage &image, const QRect &source) = 0;
+  /// Paints freely on the page (rich text), origin and lengths as above. The painter is
+  /// in its default state and is restored afterwards.
+  virtual void Paint(const std::function<void(QPainter &)> &paint) = 0;
+
+  /// Whether the current page reaches the output: a page outside the chosen page range
+  /// does not, and work that only makes its content may be skipped.
+  virtual bool PageIsPrinted() const { return true; }
+  /// How far the job has got; throws PrintCancelled once the user has cancelled.
+  virtual void Progress(qint64 done, qint64 total) {
+    (void)done;
+    (void)total;
+  }
 };
 
-/// The canvas of a QPrinter: a real printer, a PDF file or a preview page.
+/// A canvas painting straight onto a QPrinter: the print preview's pages. Print jobs go
+/// through SpoolCanvas instead, which can drop a failed job.
 class QtPrinterCanvas : public PrinterCanvas {
 public:
-  explicit QtPrinterCanvas(QPrinter &printer);
+  explicit QtPrinterCanvas(QPrinter &printer, PrintProgress progress = {});
   ~QtPrinterCanvas() override;
 
   void BeginDoc() override;
@@ -61,13 +86,22 @@ public:
   int PageHeight() const override;
   void TextOut(int x, int y, const QString &text, const QFont &font, const QColor &colour) override;
   void StretchImage(const QRect &dest, const QImage &image, const QRect &source) override;
+  void Paint(const std::function<void(QPainter &)> &paint) override;
+  void Progress(qint64 done, qint64 total) override;
 
 private:
   QPainter &Painter();
 
   QPrinter &printer_;
+  PrintProgress progress_;
   std::unique_ptr<QPainter> painter_;
 };
+
+/// The painting of the canvas operations, shared by every canvas that paints.
+void PaintTextOut(QPainter &painter, int x, int y, const QString &text, const QFont &font,
+                  const QColor &colour);
+void PaintStretchImage(QPainter &painter, const QRect &dest, const QImage &image,
+                       const QRect &source);
 
 /// The screen's pixels per inch that printed lengths are scaled from (96 on the
 /// offscreen platform).

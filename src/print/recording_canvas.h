@@ -5,13 +5,16 @@
 #include "print/printer_canvas.h"
 #include "support/error.h"
 
+#include <QPainter>
+#include <QPicture>
+
 #include <vector>
 
 namespace velloran {
 
 class RecordingCanvas : public PrinterCanvas {
 public:
-  enum class Op { BeginDoc, EndDoc, Abort, NewPage, TextOut, StretchImage };
+  enum class Op { BeginDoc, EndDoc, Abort, NewPage, TextOut, StretchImage, Paint };
 
   struct Call {
     explicit Call(Op o, int p = 0) : op(o), page(p) {}
@@ -27,6 +30,8 @@ public:
     QRect source;
     QSize imageSize; ///< the whole image the rows were copied from, in its own pixels
     QImage image;    ///< what was copied
+    // Paint
+    QPicture picture; ///< what was painted
   };
 
   RecordingCanvas(int ppiX, int ppiY, int pageWidth, int pageHeight)
@@ -38,6 +43,10 @@ public:
     failAt_ = n;
     failMessage_ = std::move(message);
   }
+
+  /// Makes the n-th progress report (0-based) find the job cancelled.
+  void CancelAt(int n) { cancelAt_ = n; }
+  int ProgressReports() const { return progressReports_; }
 
   const std::vector<Call> &Calls() const { return calls_; }
   std::vector<Call> CallsOf(Op op) const {
@@ -77,6 +86,17 @@ public:
     Record(std::move(c));
   }
 
+  void Paint(const std::function<void(QPainter &)> &paint) override {
+    Call c(Op::Paint);
+    QPainter p(&c.picture);
+    paint(p);
+    p.end();
+    Record(std::move(c));
+  }
+  void Progress(qint64, qint64) override {
+    if (progressReports_++ == cancelAt_) throw PrintCancelled();
+  }
+
 private:
   void Record(Call c) {
     c.page = page_;
@@ -91,7 +111,9 @@ private:
   Op failOp_ = Op::Abort;
   int failAt_ = -1;
   std::string failMessage_;
-  int counts_[6] = {};
+  int counts_[7] = {};
+  int cancelAt_ = -1;
+  int progressReports_ = 0;
 };
 
 } // namespace velloran
