@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/application_end.h"
+#include "app/navigator.h"
 #include "app/procedure_outputs.h"
 #include "app/window_messages.h"
 #include "diagram/diagram_view.h"
@@ -254,6 +255,8 @@ void TForm1::BuildControls() {
   statusBar()->setSizeGripEnabled(true);
 
   BuildCommandActions();
+
+  navigator_ = new Navigator(this);
 }
 
 QString TForm1::CaptionText(const QString &executablePath) {
@@ -327,6 +330,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormDestroy() {
+  navigator_->ProcedureClosing();
   payload_.reset();
   // Only this viewer's folder, and of it only what nothing needs any more: a document
   // still open in its application, or changed there, stays where the user left it.
@@ -334,6 +338,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::ResetProcedureView() {
+  navigator_->ProcedureClosing();
   filePath_.clear();
   procedure_.Tree.Clear();
   RE->clear();
@@ -372,6 +377,7 @@ void TForm1::LoadProcedure() {
     } else {
       StatusLabel->setText(StatusCaption(procedure_.Fields));
     }
+    navigator_->ProcedureOpened();
     break;
   case ReadResult::NoPath:
     break;

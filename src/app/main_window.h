@@ -29,6 +29,7 @@ class QToolBar;
 namespace velloran {
 
 class DiagramView;
+class Navigator;
 class TPayload;
 class TProps;
 class TQuorTreeView;
@@ -88,6 +89,8 @@ public:
   DiagramView *Diagram() const { return ScrollBox1; }
   QTabWidget *Pages() const { return PageControl1; }
   TQuorTreeView *Tree() const { return TV; }
+  /// Find bar, filter, levels, zoom, recent files and positions.
+  Navigator *Navigation() const { return navigator_; }
   QString StatusText() const;
   /// The current item: the selected node on "Drzewo", the selected element on
   /// "Diagram", none on "Notatki".
@@ -169,6 +172,7 @@ private:
   /// The item commands, offered over tree nodes and diagram elements.
   QMenu *ItemMenu = nullptr;
   bool placed_ = false; ///< the start geometry was applied, so there is one to remember
+  Navigator *navigator_ = nullptr;
 };
 
 } // namespace velloran

@@ -22,6 +22,7 @@ int RunNotes(const std::vector<std::string> &args);
 int RunPrint(const std::vector<std::string> &args);
 int RunExport(const std::vector<std::string> &args);
 int RunExtract(const std::vector<std::string> &args);
+int RunFind(const std::vector<std::string> &args);
 int RunThumbnail(const std::vector<std::string> &args);
 
 } // namespace velloran::cli

@@ -30,6 +30,7 @@ const Command kCommands[] = {
      "PATH "
      "[--columns 0,1] [--xsl] [--title T] [--footer F] [--date] [--password P]",
      RunExport},
+    {"find", "find FILE TEXT [--comments] [--json] [--password P]", RunFind},
     {"thumbnail", "thumbnail FILE OUT.png [--size N] [--password P]", RunThumbnail},
 };
 

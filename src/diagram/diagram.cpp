@@ -62,6 +62,7 @@ void TDiagram::Reset() {
 void TDiagram::Rebuild(const TQuorTreeNodes &tree) {
   Reset();
   elements_.clear();
+  elementOfNode_.clear();
   firstById_.clear();
   linkTarget_.clear();
   boxes_.clear();
@@ -156,12 +157,21 @@ TPX &TDiagram::CreateElement(const TQuorTreeNode &node) {
   e.identifier = std::string(rec.Get(39));
   e.width = rec.Get(29) == "-1" ? kDefaultWidth : StrToInt(rec.Get(29));
   e.dragging = false;
+  e.node = node.AbsoluteIndex();
   elements_.push_back(std::move(e));
   return elements_.back();
 }
 
 void TDiagram::Index() {
   const size_t n = elements_.size();
+  elementOfNode_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const int node = elements_[i].node;
+    if (node < 0) continue;
+    if (static_cast<size_t>(node) >= elementOfNode_.size())
+      elementOfNode_.resize(static_cast<size_t>(node) + 1, -1);
+    elementOfNode_[static_cast<size_t>(node)] = static_cast<int>(i);
+  }
   firstById_.clear();
   firstById_.reserve(n);
   for (size_t i = 0; i < n; ++i)
@@ -249,6 +259,16 @@ int TDiagram::SelectedElement() const {
   for (size_t i = 0; i < elements_.size(); ++i)
     if (elements_[i].bold) return static_cast<int>(i);
   return -1;
+}
+
+void TDiagram::SelectOnly(int i) {
+  for (size_t k = 0; k < elements_.size(); ++k)
+    elements_[k].bold = static_cast<int>(k) == i;
+}
+
+int TDiagram::ElementForNode(int absoluteIndex) const {
+  if (absoluteIndex < 0 || static_cast<size_t>(absoluteIndex) >= elementOfNode_.size()) return -1;
+  return elementOfNode_[static_cast<size_t>(absoluteIndex)];
 }
 
 int TDiagram::ResolveParent(int i) {

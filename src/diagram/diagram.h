@@ -44,6 +44,8 @@ struct TPX {
   int tag = -1;
   /// Font style exactly bold: the element is selected.
   bool bold = false;
+  /// Absolute index of the tree node it was made for.
+  int node = -1;
 
   DiagramBox Box() const { return {left, top, width, height}; }
   const std::string &Hint() const { return caption; }
@@ -73,6 +75,11 @@ public:
 
   /// Index of the first selected element in creation order, or -1.
   int SelectedElement() const;
+  /// Selects element i alone, as a plain press on it would; -1 selects nothing.
+  void SelectOnly(int i);
+  /// The element made for the tree node at this absolute index, or -1 (the node's kind
+  /// is left out of the diagram, or the diagram was built before the node existed).
+  int ElementForNode(int absoluteIndex) const;
   /// The element a connector of element i goes to: the first whose id equals i's parent
   /// id. When there is none, i's parent id is cleared to -1 for the rest of this build.
   int ResolveParent(int i);
@@ -138,6 +145,7 @@ private:
   // Lookups made once per build so that painting a viewport of a large diagram does not
   // search the whole element list per element.
   std::unordered_map<int, int> firstById_;
+  std::vector<int> elementOfNode_;
   std::vector<int> linkTarget_;
   std::vector<DiagramRect> boxes_;
   std::vector<DiagramRect> paintBounds_;

@@ -12,9 +12,12 @@
 #include <QPolygon>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <unordered_set>
 
 namespace velloran {
@@ -164,7 +167,14 @@ protected:
     // The surface is white up to one pixel short of its right and bottom edges, as the
     // original filled it; that last row and column stay the scroll view's white too.
     p.fillRect(event->rect(), kWhite);
-    view_->paintDiagram(p, event->rect());
+    const double zoom = view_->zoom();
+    if (zoom != 1.0) {
+      p.save();
+      p.scale(zoom, zoom);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    view_->paintDiagram(p, view_->toDiagram(event->rect()));
+    if (zoom != 1.0) p.restore();
     view_->paintSelectionFrames(p, event->rect());
   }
   void mousePressEvent(QMouseEvent *event) override { view_->surfacePressed(event); }
@@ -280,11 +290,7 @@ void DiagramView::setSelectedIndex(int index) {
     changed |= e.bold != selected;
     e.bold = selected;
   }
-  if (index >= 0 && index < diagram_.Count()) {
-    const QRect box = elementRect(index);
-    ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + kSelectionFrame,
-                  box.height() / 2 + kSelectionFrame);
-  }
+  if (index >= 0 && index < diagram_.Count()) scrollToElement(index);
   if (!changed) return;
   surface_->update();
   emit selectionChanged();
@@ -296,7 +302,11 @@ int DiagramView::indexOfRecord(const TPt *record) const {
   return -1;
 }
 
-QSize DiagramView::surfaceSize() const { return surface_->size(); }
+QSize DiagramView::surfaceSize() const {
+  const DiagramRect ext = diagram_.Extent();
+  const QSize visible = viewport()->size();
+  return {std::max(ext.right, visible.width()), std::max(ext.bottom, visible.height())};
+}
 
 QRect DiagramView::diagramExtent() const { return ToQRect(diagram_.Extent()); }
 
@@ -308,7 +318,121 @@ QRect DiagramView::elementRect(int index) const {
 void DiagramView::fitSurface() {
   const DiagramRect ext = diagram_.Extent();
   const QSize visible = viewport()->size();
-  surface_->resize(std::max(ext.right, visible.width()), std::max(ext.bottom, visible.height()));
+  const QRect drawn = toSurface(QRect(0, 0, ext.right, ext.bottom));
+  surface_->resize(std::max(drawn.width(), visible.width()),
+                   std::max(drawn.height(), visible.height()));
+}
+
+QPoint DiagramView::toDiagram(QPoint p) const {
+  return {static_cast<int>(std::floor(p.x() / zoom_)), static_cast<int>(std::floor(p.y() / zoom_))};
+}
+
+QRect DiagramView::toDiagram(const QRect &r) const {
+  if (zoom_ == 1.0) return r;
+  // Every diagram pixel that shows, even in part, inside the rectangle.
+  const int left = static_cast<int>(std::floor(r.left() / zoom_));
+  const int top = static_cast<int>(std::floor(r.top() / zoom_));
+  const int right = static_cast<int>(std::ceil((r.right() + 1) / zoom_));
+  const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) / zoom_));
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRect DiagramView::toSurface(const QRect &r) const {
+  if (zoom_ == 1.0) return r;
+  const int left = static_cast<int>(std::floor(r.left() * zoom_));
+  const int top = static_cast<int>(std::floor(r.top() * zoom_));
+  const int right = static_cast<int>(std::ceil((r.right() + 1) * zoom_));
+  const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) * zoom_));
+  return QRect(left, top, right - left, bottom - top);
+}
+
+void DiagramView::scrollWhenReady(QPoint scroll) {
+  pendingScroll_ = scroll;
+  // A hidden surface gets its new size, and the scroll bars their range, only when shown.
+  if (!surface_->testAttribute(Qt::WA_PendingResizeEvent)) applyPendingScroll();
+}
+
+void DiagramView::setZoom(double factor, std::optional<QPoint> anchor) {
+  factor = std::clamp(factor, kMinZoom, kMaxZoom);
+  if (factor == zoom_) return;
+  const QPoint at = anchor.value_or(viewport()->rect().center());
+  const QPoint scroll =
+      pendingScroll_.value_or(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+  const QPointF under = QPointF(scroll + at) / zoom_;
+  zoom_ = factor;
+  fitSurface();
+  scrollWhenReady((under * zoom_).toPoint() - at);
+  surface_->update();
+  emit zoomChanged(zoom_);
+}
+
+namespace {
+// The steps of zooming in and out, as in most viewers.
+constexpr double kZoomSteps[] = {0.1, 0.25, 0.33, 0.5,  0.67, 0.75, 0.9, 1.0,
+                                 1.1, 1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0};
+} // namespace
+
+void DiagramView::zoomIn() {
+  for (double step : kZoomSteps)
+    if (step > zoom_ + 1e-6) {
+      setZoom(step);
+      return;
+    }
+}
+
+void DiagramView::zoomOut() {
+  for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+    if (*it < zoom_ - 1e-6) {
+      setZoom(*it);
+      return;
+    }
+}
+
+void DiagramView::fitToWindow() {
+  const DiagramRect ext = diagram_.Extent();
+  if (ext.right <= 0 || ext.bottom <= 0) {
+    setZoom(1.0);
+    return;
+  }
+  // The space the viewport has once the scroll bars are gone, and the diagram's own
+  // margin on the far sides too.
+  const QSize room = maximumViewportSize();
+  const double fit = std::min(static_cast<double>(room.width()) / (ext.right + 12),
+                              static_cast<double>(room.height()) / (ext.bottom + 12));
+  setZoom(fit);
+  scrollWhenReady(QPoint(0, 0));
+}
+
+void DiagramView::wheelEvent(QWheelEvent *event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QScrollArea::wheelEvent(event);
+    return;
+  }
+  const int delta = event->angleDelta().y();
+  if (delta != 0) {
+    // The scroll area hands its viewport's wheel events here, in viewport coordinates.
+    const QPoint at = event->position().toPoint();
+    const double step = std::pow(1.1, delta / 120.0);
+    setZoom(zoom_ * step, at);
+  }
+  event->accept();
+}
+
+void DiagramView::scrollToElement(int index) {
+  if (index < 0 || index >= diagram_.Count()) return;
+  const QRect box = toSurface(elementRect(index)).adjusted(-20, -20, 20, 20);
+  const QSize room = viewport()->size();
+  QPoint scroll =
+      pendingScroll_.value_or(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+  // As little as will do; a box bigger than the view shows its top-left corner.
+  const auto axis = [](int at, int low, int high, int extent) {
+    if (low < at || high - low > extent) return low;
+    if (high > at + extent) return high - extent;
+    return at;
+  };
+  scroll.setX(axis(scroll.x(), box.left(), box.left() + box.width(), room.width()));
+  scroll.setY(axis(scroll.y(), box.top(), box.top() + box.height(), room.height()));
+  scrollWhenReady(scroll);
 }
 
 void DiagramView::applyPendingScroll() {
@@ -357,14 +481,14 @@ void DiagramView::contextMenuEvent(QContextMenuEvent *event) {
   // Only the keyboard's request reaches the view itself; the mouse's goes to the surface.
   const int index = selectedIndex();
   if (index < 0) return;
-  const QRect box = elementRect(index);
-  ensureVisible(box.center().x(), box.center().y(), box.width() / 2, box.height() / 2);
+  scrollToElement(index);
+  const QRect box = toSurface(elementRect(index));
   emit elementMenuRequested(index, surface_->mapToGlobal(box.bottomLeft()));
   event->accept();
 }
 
 void DiagramView::surfaceMenu(QContextMenuEvent *event) {
-  const QPoint pos = event->pos();
+  const QPoint pos = toDiagram(event->pos());
   int index = diagram_.ElementAt(pos.x(), pos.y());
   if (index < 0) return;
   // The press that came before has selected the element, or kept it in a selection;
@@ -374,13 +498,13 @@ void DiagramView::surfaceMenu(QContextMenuEvent *event) {
   emit elementMenuRequested(index, event->globalPos());
 }
 
-void DiagramView::paintSelectionFrames(QPainter &p, const QRect &region) {
+void DiagramView::paintSelectionFrames(QPainter &p, const QRect &surfaceRegion) {
   const int m = kSelectionFrame;
-  diagram_.ElementsIn(ToDiagramRect(region.adjusted(-m, -m, m, m)), scratch_);
+  diagram_.ElementsIn(ToDiagramRect(toDiagram(surfaceRegion.adjusted(-m, -m, m, m))), scratch_);
   const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
   for (int i : scratch_) {
     if (!diagram_.Element(i).bold) continue;
-    const QRect r = elementRect(i).adjusted(-m, -m, m, m);
+    const QRect r = toSurface(elementRect(i)).adjusted(-m, -m, m, m);
     // Two pixels wide, with a pixel of the background between it and the box.
     p.fillRect(r.left(), r.top(), r.width(), 2, colour);
     p.fillRect(r.left(), r.bottom() - 1, r.width(), 2, colour);
@@ -528,7 +652,7 @@ void DiagramView::paintElement(QPainter &p, int index) const {
 
 void DiagramView::surfacePressed(QMouseEvent *event) {
   setFocus(Qt::MouseFocusReason);
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = toDiagram(event->position().toPoint());
   const int i = diagram_.ElementAt(pos.x(), pos.y());
   if (i >= 0) {
     const TPX &e = diagram_.Element(i);
@@ -548,7 +672,8 @@ void DiagramView::surfacePressed(QMouseEvent *event) {
   emit selectionChanged();
 }
 
-QString DiagramView::tipAt(QPoint pos) const {
+QString DiagramView::tipAt(QPoint surfacePos) const {
+  const QPoint pos = toDiagram(surfacePos);
   const int i = diagram_.ElementAt(pos.x(), pos.y());
   return i < 0 || static_cast<size_t>(i) >= captions_.size() ? QString()
                                                              : captions_[static_cast<size_t>(i)];

@@ -72,12 +72,35 @@ public:
 
   /// The drawing surface: the whole scrollable area, at least the visible area.
   QWidget *surface() const;
-  /// Size of the drawing surface.
+  /// Size of the drawing surface at 100% (what printing renders, whatever the zoom).
   QSize surfaceSize() const;
   /// Bounding rectangle of everything the diagram draws.
   QRect diagramExtent() const;
-  /// An element's box on the surface.
+  /// An element's box in diagram coordinates (the surface's at 100%).
   QRect elementRect(int index) const;
+
+  /// Scrolls the view so that element index is visible, at the present zoom.
+  void scrollToElement(int index);
+
+  /// The drawing's scale on screen: 1 is the diagram's own size. Zooming scales the
+  /// painting and the mapping of presses; the layout and the geometry never change.
+  double zoom() const { return zoom_; }
+  /// Sets the scale (bounded to kMinZoom..kMaxZoom), keeping the diagram point under
+  /// `anchor` (viewport coordinates; the viewport's centre when not given) in place.
+  void setZoom(double factor, std::optional<QPoint> anchor = std::nullopt);
+  void zoomIn();
+  void zoomOut();
+  /// The scale that shows the whole diagram in the viewport.
+  void fitToWindow();
+  static constexpr double kMinZoom = 0.1;
+  static constexpr double kMaxZoom = 4.0;
+
+  /// A point of the drawing surface (widget pixels) in diagram coordinates.
+  QPoint toDiagram(QPoint surfacePoint) const;
+  /// A rectangle of the drawing surface as the diagram rectangle that covers it.
+  QRect toDiagram(const QRect &surfaceRect) const;
+  /// A diagram rectangle on the drawing surface.
+  QRect toSurface(const QRect &diagramRect) const;
 
   /// Paints the part of the diagram inside region (surface coordinates) on any painter:
   /// the shadows, connectors and links, then the elements above them. The background is
@@ -103,6 +126,8 @@ signals:
   /// The context menu is asked for over element index (selected by then), by the mouse
   /// or the keyboard; globalPos is where it should open.
   void elementMenuRequested(int index, const QPoint &globalPos);
+  /// The scale changed.
+  void zoomChanged(double factor);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -110,15 +135,19 @@ protected:
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
 
 private:
   friend class DiagramSurface;
   void fitSurface();
   void applyPendingScroll();
+  // Scrolls there now, or once the surface's new size has reached the scroll bars.
+  void scrollWhenReady(QPoint scroll);
   void surfacePressed(QMouseEvent *event);
   void surfaceMenu(QContextMenuEvent *event);
-  void paintSelectionFrames(QPainter &painter, const QRect &region);
-  QString tipAt(QPoint pos) const;
+  // The frames, in surface coordinates: they stay as wide whatever the zoom.
+  void paintSelectionFrames(QPainter &painter, const QRect &surfaceRegion);
+  QString tipAt(QPoint surfacePos) const;
 
   TDiagram diagram_;
   DiagramSurface *surface_;
@@ -126,6 +155,7 @@ private:
   std::vector<QString> captions_;
   std::vector<int> scratch_;
   std::optional<QPoint> pendingScroll_;
+  double zoom_ = 1.0;
 };
 
 } // namespace velloran

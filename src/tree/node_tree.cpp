@@ -184,6 +184,7 @@ void TQuorTreeNodes::EndUpdate() {
 }
 
 void TQuorTreeNodes::AboutToChange() {
+  ++generation_;
   if (updateDepth_ > 0) {
     if (!pendingChange_ && observer_) observer_->TreeAboutToChange();
     pendingChange_ = true;

@@ -127,6 +127,9 @@ public:
   void BeginUpdate();
   void EndUpdate();
   int UpdateDepth() const { return updateDepth_; }
+  /// Grows with every change of nodes or structure, so that what was worked out from
+  /// the tree (a search index, say) can tell that it is stale.
+  unsigned long long Generation() const { return generation_; }
   /// Asks the view to redraw every node (icons and texts may have changed).
   void Repaint() const {
     if (observer_) observer_->TreeRepaint();
@@ -153,6 +156,7 @@ private:
   mutable bool orderFresh_ = true;
   int count_ = 0;
   int updateDepth_ = 0;
+  unsigned long long generation_ = 0;
   bool pendingChange_ = false;
   TreeObserver *observer_ = nullptr;
 };

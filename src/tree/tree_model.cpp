@@ -26,7 +26,28 @@ void TreeModel::setTree(TQuorTreeNodes *tree) {
   if (tree_ && tree_->Observer() == this) tree_->SetObserver(nullptr);
   tree_ = tree;
   if (tree_) tree_->SetObserver(this);
+  refilter();
   endResetModel();
+}
+
+void TreeModel::refilter() {
+  if (tree_ && filter_.Active())
+    filtered_.Build(*tree_, filter_);
+  else
+    filtered_.Clear();
+}
+
+void TreeModel::setFilter(const TreeFilter &filter) {
+  if (filter == filter_) return;
+  beginResetModel();
+  filter_ = filter;
+  refilter();
+  endResetModel();
+}
+
+int TreeModel::shownCount() const {
+  if (!tree_) return 0;
+  return filter_.Active() ? filtered_.ShownCount() : tree_->Count();
 }
 
 void TreeModel::TreeAboutToChange() {
@@ -35,11 +56,26 @@ void TreeModel::TreeAboutToChange() {
   beginResetModel();
 }
 
-void TreeModel::TreeRepaint() { emit repaintRequested(); }
+void TreeModel::TreeRepaint() {
+  // Icons and note markers decide what a filter keeps, so new ones may show other rows.
+  if (filter_.Active() && !resetting_) {
+    const std::vector<char> before = filtered_.ShownFlags();
+    FilteredTree next;
+    next.Build(*tree_, filter_);
+    if (next.ShownFlags() != before) {
+      beginResetModel();
+      filtered_ = std::move(next);
+      endResetModel();
+      return;
+    }
+  }
+  emit repaintRequested();
+}
 
 void TreeModel::TreeChanged() {
   if (!resetting_) return;
   resetting_ = false;
+  refilter();
   endResetModel();
 }
 
@@ -50,35 +86,37 @@ TQuorTreeNode *TreeModel::nodeForIndex(const QModelIndex &index) const {
 
 QModelIndex TreeModel::indexForNode(const TQuorTreeNode *node) const {
   if (!node || !tree_ || node->Owner() != tree_) return {};
+  if (const FilteredTree *f = filtered()) {
+    const int row = f->Row(node);
+    return row < 0 ? QModelIndex() : createIndex(row, 0, const_cast<TQuorTreeNode *>(node));
+  }
   return createIndex(node->Row(), 0, const_cast<TQuorTreeNode *>(node));
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const {
   if (!tree_ || !hasIndex(row, column, parent)) return {};
-  if (!parent.isValid()) return createIndex(row, column, tree_->RootAt(row));
-  return createIndex(row, column, nodeForIndex(parent)->ChildAt(row));
+  const TQuorTreeNode *p = nodeForIndex(parent);
+  if (const FilteredTree *f = filtered()) return createIndex(row, column, f->Child(p, row));
+  if (!p) return createIndex(row, column, tree_->RootAt(row));
+  return createIndex(row, column, p->ChildAt(row));
 }
 
 QModelIndex TreeModel::parent(const QModelIndex &child) const {
   const TQuorTreeNode *node = nodeForIndex(child);
   if (!node || !node->Parent()) return {};
-  TQuorTreeNode *p = node->Parent();
-  return createIndex(p->Row(), 0, p);
+  return indexForNode(node->Parent());
 }
 
 int TreeModel::rowCount(const QModelIndex &parent) const {
   if (!tree_ || parent.column() > 0) return 0;
-  if (!parent.isValid()) return tree_->RootCount();
-  return nodeForIndex(parent)->ChildCount();
+  const TQuorTreeNode *p = nodeForIndex(parent);
+  if (const FilteredTree *f = filtered()) return f->ChildCount(p);
+  return p ? p->ChildCount() : tree_->RootCount();
 }
 
 int TreeModel::columnCount(const QModelIndex &) const { return 1; }
 
-bool TreeModel::hasChildren(const QModelIndex &parent) const {
-  if (!tree_ || parent.column() > 0) return false;
-  if (!parent.isValid()) return tree_->RootCount() > 0;
-  return nodeForIndex(parent)->HasChildren();
-}
+bool TreeModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
 
 QIcon TreeModel::ItemIcon(int index) {
   static std::array<QIcon, kItemIconCount> icons;

@@ -3,6 +3,7 @@
 // note marker before the icon and the link highlight.
 #pragma once
 
+#include "search/tree_filter.h"
 #include "tree/node_tree.h"
 
 #include <QAbstractItemModel>
@@ -30,7 +31,17 @@ public:
   TQuorTreeNodes *tree() const { return tree_; }
 
   TQuorTreeNode *nodeForIndex(const QModelIndex &index) const;
+  /// The node's index; invalid when the filter hides it.
   QModelIndex indexForNode(const TQuorTreeNode *node) const;
+
+  /// Shows only what the filter keeps; an inactive filter shows every node. The model
+  /// resets when what it shows changes.
+  void setFilter(const TreeFilter &filter);
+  const TreeFilter &filter() const { return filter_; }
+  /// What the active filter shows, or null when every node is shown.
+  const FilteredTree *filtered() const { return filter_.Active() ? &filtered_ : nullptr; }
+  /// Nodes the view can show: all of them, or those the filter keeps.
+  int shownCount() const;
 
   QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
   QModelIndex parent(const QModelIndex &child) const override;
@@ -53,8 +64,13 @@ private:
   void TreeChanged() override;
   void TreeRepaint() override;
 
+  // Works out afresh what the filter shows.
+  void refilter();
+
   TQuorTreeNodes *tree_ = nullptr;
   bool resetting_ = false;
+  TreeFilter filter_;
+  FilteredTree filtered_;
 };
 
 /// The link highlight of a row about to be drawn: a node with a link text is blue and

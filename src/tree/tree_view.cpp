@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace velloran {
 
 TQuorTreeView::TQuorTreeView(QWidget *parent) : QTreeView(parent), model_(new TreeModel(this)) {
@@ -65,6 +68,49 @@ void TQuorTreeView::FullCollapse() {
   collapseAll();
 }
 
+bool TQuorTreeView::Reveal(const TQuorTreeNode *node,
+                           const std::vector<const TQuorTreeNode *> &close) {
+  const QModelIndex i = model_->indexForNode(node);
+  if (!i.isValid()) return false;
+  std::vector<QModelIndex> path;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+    path.push_back(p);
+  std::vector<QModelIndex> closing;
+  for (const TQuorTreeNode *n : close) {
+    const QModelIndex c = model_->indexForNode(n);
+    if (c.isValid() && isExpanded(c) && std::find(path.begin(), path.end(), c) == path.end())
+      closing.push_back(c);
+  }
+  const bool opening = std::any_of(path.begin(), path.end(),
+                                   [this](const QModelIndex &p) { return !isExpanded(p); });
+  // One expand after another would lay out the rows, and measure them for the column's
+  // width, each time; put off, each only records its index and scrolling lays out once.
+  if (opening || !closing.empty()) scheduleDelayedItemsLayout();
+  for (const QModelIndex &c : closing)
+    collapse(c);
+  for (const QModelIndex &p : path)
+    if (!isExpanded(p)) expand(p);
+  Select(node);
+  return true;
+}
+
+void TQuorTreeView::ShowNodeExpansion() {
+  TQuorTreeNodes *t = Items();
+  if (!t) return;
+  // Collapsing the view clears the nodes' flags through the collapsed signal, so they
+  // are read first; with the layout put off, each expand only records the index.
+  std::vector<TQuorTreeNode *> open;
+  for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
+    if (n->Expanded() && n->HasChildren()) open.push_back(n);
+  collapseAll();
+  scheduleDelayedItemsLayout();
+  for (TQuorTreeNode *n : open) {
+    n->Expand(false);
+    const QModelIndex i = model_->indexForNode(n);
+    if (i.isValid()) expand(i);
+  }
+}
+
 void TQuorTreeView::Invalidate() { viewport()->update(); }
 
 void TQuorTreeView::mousePressEvent(QMouseEvent *event) {
@@ -115,8 +161,14 @@ void TQuorTreeView::contextMenuEvent(QContextMenuEvent *event) {
 void TQuorTreeView::ApplyNodeExpansion() {
   TQuorTreeNodes *t = Items();
   if (!t) return;
-  for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
+  // By index rather than by walking, and past what a filter hides without touching it:
+  // every filter change resets the model and comes here.
+  const FilteredTree *shown = model_->filtered();
+  for (int i = 0; i < t->Count(); ++i) {
+    if (shown && !shown->Shown(i)) continue;
+    TQuorTreeNode *n = t->NodeAt(i);
     if (n->Expanded() && n->HasChildren()) setExpanded(model_->indexForNode(n), true);
+  }
 }
 
 } // namespace velloran

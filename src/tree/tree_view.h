@@ -6,6 +6,8 @@
 
 #include <QTreeView>
 
+#include <vector>
+
 namespace velloran {
 
 class TQuorTreeView : public QTreeView {
@@ -23,6 +25,13 @@ public:
   void Select(const TQuorTreeNode *node);
   void FullExpand();
   void FullCollapse();
+  /// Selects the node with every ancestor opened and scrolls it into view; false (and
+  /// nothing changes) when the filter hides it. The nodes in `close` that are not its
+  /// ancestors are closed first; the view is laid out once for all of it.
+  bool Reveal(const TQuorTreeNode *node, const std::vector<const TQuorTreeNode *> &close = {});
+  /// Shows the nodes' expanded flags as they stand, all at once (flags set in bulk, as
+  /// when a file's last view comes back, would cost a layout per node one by one).
+  void ShowNodeExpansion();
   /// Repaints every row; icons and state images are read afresh from the nodes.
   void Invalidate();
 

@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"WrongPassword", "tree --password zle DIR/protected.iep", 1,
                  "Hasło nieprawidłowe.\n"},
         FailCase{"NoPasswordWithoutTerminal", "tree DIR/protected.iep", 1,
-                 "Hasło nieprawidłowe.\n"}),
+                 "Hasło nieprawidłowe.\n"},
+        FailCase{"FindWithoutText", "find DIR/sample.iep", 2,
+                 "velloran-cli find: expects FILE and TEXT"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ExtractCase {
@@ -273,6 +275,28 @@ TEST_F(Cli, PasswordGivenInUtf8) {
   EXPECT_EQ(r.status, 0) << r.err;
   r = Exec("tree --password hasło --json " + Path("protected.iep"));
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Cli, FindMatchesAsTheFindBarDoes) {
+  CliRun r = Exec("find " + Path("sample.iep") + " REKLAMACJI");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0\t0\tPrzyjęcie reklamacji\n10\t1\tDecyzja o uznaniu reklamacji\n");
+  r = Exec("find --json " + Path("sample.iep") + " kARTA");
+  EXPECT_EQ(r.out, "[\n{\"index\": 3, \"depth\": 1, \"text\": \"Weryfikacja gwarancji\", \"link\": "
+                   "\"Karta gwarancyjna\", \"where\": \"link\"}\n]\n");
+  // Comments only when asked; their rendered text, not the RTF source.
+  r = Exec("find " + Path("sample.iep") + " TELEFONICZNIE");
+  EXPECT_EQ(r.out, "");
+  r = Exec("find --comments --json " + Path("sample.iep") + " TELEFONICZNIE");
+  EXPECT_NE(r.out.find("{\"index\": 1, \"depth\": 1, \"text\": \"Rejestracja zgłoszenia\", "
+                       "\"link\": \"\", \"where\": \"comment\"}"),
+            std::string::npos)
+      << r.out;
+  r = Exec("find --comments " + Path("sample.iep") + " '\\b tele'");
+  EXPECT_EQ(r.out, "");
+  r = Exec("find --json --password hasło " + Path("protected.iep") + " zzz");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "[]\n");
 }
 
 } // namespace

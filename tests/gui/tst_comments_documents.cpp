@@ -97,6 +97,8 @@ private:
 };
 
 void CommentsDocumentsTest::initTestCase() {
+  // Opening a file puts it on the desktop's recent list: keep the tests off the user's.
+  QStandardPaths::setTestModeEnabled(true);
   QVERIFY(dir_.isValid());
   fx::Description d;
   d.version = 8;
@@ -255,7 +257,9 @@ void CommentsDocumentsTest::enterOpensTheDocument() {
   window_->Pages()->setCurrentIndex(1);
   DiagramView *diagram = window_->Diagram();
   QTRY_VERIFY(diagram->isVisible());
-  QTest::keyClick(diagram, Qt::Key_Return); // nothing selected: nothing happens
+  // The tree's item is selected on the diagram too; with nothing selected Enter does nothing.
+  diagram->setSelectedIndex(-1);
+  QTest::keyClick(diagram, Qt::Key_Return);
   QCOMPARE(opener_->opened.size(), size_t(1));
   diagram->setSelectedIndex(4); // "Umowa", fifth in tree order
   QTest::keyClick(diagram, Qt::Key_Enter, Qt::KeypadModifier);
@@ -380,8 +384,7 @@ void CommentsDocumentsTest::diagramPageCommandsActOnTheSelectedElement() {
   pages->setCurrentIndex(1);
   DiagramView *diagram = window_->Diagram();
   QTRY_VERIFY(diagram->isVisible());
-  // The tree's selection does not count on this page, and nothing is selected yet.
-  window_->Tree()->Select(Node("Umowa"));
+  // Nothing is selected yet on this page. (A tree selection would select its element too.)
   window_->TBOtworzDokClick();
   window_->TBPropDokClick();
   QTest::qWait(50);

@@ -42,6 +42,8 @@ private slots:
 };
 
 void WindowMessagesTest::initTestCase() {
+  // Opening a file puts it on the desktop's recent list: keep the tests off the user's.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication::setQuitOnLastWindowClosed(false);
   QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
   RegisterWindowMessages();
