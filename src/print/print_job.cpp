@@ -2,6 +2,7 @@
 
 #include "support/error.h"
 #include "support/qt_text.h"
+#include "support/viewer_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +205,11 @@ void SpoolCanvas::Open() {
     // The viewer's temp folder, unless it could not be made.
     const QString folder =
         !spoolFolder_.isEmpty() && QDir(spoolFolder_).exists() ? spoolFolder_ : QDir::tempPath();
-    spool_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath("print-XXXXXX.pdf"));
+    // Named as the viewer's partly written files, so that one left by a crash mid-job is
+    // tidied with the folder at the next start.
+    spool_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(
+        QString::fromLatin1(kPartialFilePrefix.data(), int(kPartialFilePrefix.size())) +
+        QStringLiteral("print-XXXXXX.pdf")));
     output_ = spool_.get();
   }
   if (!output_->open(QIODevice::WriteOnly))
