@@ -9,7 +9,7 @@
 namespace velloran {
 namespace {
 
-struct NodeSpec {
+struct NodeRow {
   int depth;
   std::string kind;
   std::map<int, std::string> elements;
@@ -24,16 +24,16 @@ struct Expect {
 struct RuleCase {
   const char *name;
   bool flag; // dokWTokuBezTerminu
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeRow> nodes;
   std::vector<Expect> expected;
 };
 
 // Test names in ctest read as the case names.
 void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.name; }
 
-void Build(TQuorTreeNodes &items, const std::vector<NodeSpec> &nodes) {
+void Build(TQuorTreeNodes &items, const std::vector<NodeRow> &nodes) {
   std::vector<TQuorTreeNode *> path;
-  for (const NodeSpec &s : nodes) {
+  for (const NodeRow &s : nodes) {
     path.resize(static_cast<size_t>(s.depth));
     TQuorTreeNode *n = items.AddChild(path.empty() ? nullptr : path.back(), "n");
     n->Record().Set(2, s.kind);

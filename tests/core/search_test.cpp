@@ -19,15 +19,15 @@ namespace velloran {
 namespace {
 
 // A node given by depth, display text (UTF-8 here, stored as Windows-1250) and link.
-struct Spec {
+struct NodeRow {
   int depth;
   const char *text;
   const char *link = "";
 };
 
-void Build(TQuorTreeNodes &tree, const std::vector<Spec> &specs) {
+void Build(TQuorTreeNodes &tree, const std::vector<NodeRow> &rows) {
   std::vector<TQuorTreeNode *> path;
-  for (const Spec &s : specs) {
+  for (const NodeRow &s : rows) {
     path.resize(static_cast<size_t>(s.depth));
     TQuorTreeNode *n = tree.AddChild(path.empty() ? nullptr : path.back(), Utf8ToCp1250(s.text));
     n->SetLinkText(Utf8ToCp1250(s.link));

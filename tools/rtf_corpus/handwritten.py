@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hand-made part of the RTF corpus: what only Word, WordPad, the rich-edit
-control, TextEdit or Google Docs write, made after the public RTF 1.9.1 specification.
+control, TextEdit or Google Docs write, made after the public description of RTF
+1.9.1.
 
 In the templates, {{CODEPAGE:text}} becomes the text's bytes in that code page as \\'xx
 escapes, and {{raw:CODEPAGE:text}} the bytes themselves, so the files can be read here
