@@ -19,10 +19,7 @@ int RunFind(const std::vector<std::string> &argv) {
   ItemSearch search;
   search.Index(proc.Tree);
   const bool comments = args.Has("--comments");
-  if (comments) {
-    EnsureQtApplication(false);
-    search.SetComments(ReadCommentTexts(proc, CommentPlainText));
-  }
+  if (comments) search.SetComments(ReadCommentTexts(proc, CommentPlainText));
   const std::vector<ItemMatch> matches = search.Find(needle, comments);
 
   Output out;

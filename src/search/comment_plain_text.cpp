@@ -1,20 +1,14 @@
 #include "search/comment_plain_text.h"
 
-#include "support/qt_text.h"
-#include "support/rich_text.h"
-#include "support/rtf_reader.h"
-
-#include <QTextDocument>
+#include "support/cp1250.h"
+#include "support/rtf/stored_text.h"
 
 namespace velloran {
 
 std::string CommentPlainText(const std::string &stored) {
-  // Plain comments need no layout: their words are the stored ones, and searching
-  // thousands of them must not build a text document each.
+  // Plain comments are searched as stored: their words are the stored ones.
   if (!rtf::IsRichText(stored)) return stored;
-  QTextDocument document;
-  LoadTextIntoDocument(stored, &document);
-  return ToCp1250(RichTextPlainText(document));
+  return Utf8ToCp1250(rtf::StoredTextPlainText(stored));
 }
 
 } // namespace velloran

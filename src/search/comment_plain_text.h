@@ -6,8 +6,8 @@
 
 namespace velloran {
 
-/// The plain text of a stored comment: RTF rendered as the pane shows it (paragraphs a
-/// line each, table cells apart), plain text as it is. Needs a Qt GUI application.
+/// The plain text of a stored comment: RTF as the pane shows it (paragraphs a line each,
+/// table cells apart), plain text as it is.
 std::string CommentPlainText(const std::string &stored);
 
 } // namespace velloran
