@@ -89,7 +89,7 @@ QString LocalText(const std::filesystem::path &path) { return QFile::decodeName(
 void ReportUnopenedDocument(const std::string &path) {
   ShowMessageDialog(QStringLiteral("Nie znaleziono programu, który otwiera dokumenty tego typu.\r"
                                    "Dokument zapisano w pliku:\r") +
-                        QFile::decodeName(path.c_str()) +
+                        LocalText(path) +
                         QStringLiteral("\rMożna go otworzyć ręcznie lub skopiować."),
                     TMsgDlgType::Warning, MsgButtons({mbOK}));
 }
@@ -544,12 +544,11 @@ void TForm1::TBOtworzDokClick() {
   if (current && current->record) OpenItemDocument(*current);
 }
 
-void TForm1::OpenItemDocument(const CurrentItem &current) {
-  RunCommand([this, &current] {
-    const CurrentItem *item = &current;
-    const TPt &record = *item->record;
+void TForm1::OpenItemDocument(const CurrentItem &item) {
+  RunCommand([this, &item] {
+    const TPt &record = *item.record;
     const std::string position(record.Get(25));
-    const std::string name = item->text + std::string(record.Get(40));
+    const std::string name = item.text + std::string(record.Get(40));
     const std::string password(record.Get(8));
     if (NoBlob(position)) {
       ShowSimpleMessage(QStringLiteral("Składnik nie posiada przypisanego dokumentu"));

@@ -2,7 +2,6 @@
 
 #include "app/locked_file.h"
 #include "support/error_log.h"
-#include "support/files.h"
 #include "support/qt_text.h"
 #include "support/settings.h"
 
@@ -120,13 +119,6 @@ void RecentFiles::Remove(const QString &path) {
 }
 
 void RecentFiles::Clear() { Store({}); }
-
-QString DesktopRecentListPath() {
-  std::string folder;
-  if (!GetSpecialFolderPath(kAppDataFolder, folder)) return {};
-  return QFile::decodeName(QByteArray::fromStdString(folder)) +
-         QStringLiteral("recently-used.xbel");
-}
 
 std::optional<QByteArray> WithRecentFile(const std::optional<QByteArray> &current,
                                          const QString &file, const QDateTime &when) {

@@ -28,10 +28,6 @@ public:
   static void Clear();
 };
 
-/// The desktop's recent list: $XDG_DATA_HOME/recently-used.xbel (the application data
-/// folder the program uses); empty when there is none.
-QString DesktopRecentListPath();
-
 /// The bookmark file with `file` marked as used by this program at `when`: an existing
 /// bookmark for it gets new times and its count for this program raised, others are
 /// kept as they are; a new one is added at the end. Empty `current` starts a new file.

@@ -283,15 +283,10 @@ std::vector<int> DiagramView::selectedIndexes() const {
 }
 
 void DiagramView::setSelectedIndex(int index) {
-  bool changed = false;
-  for (int i = 0; i < diagram_.Count(); ++i) {
-    TPX &e = diagram_.Element(i);
-    const bool selected = i == index;
-    changed |= e.bold != selected;
-    e.bold = selected;
-  }
+  const std::vector<int> before = selectedIndexes();
+  diagram_.SelectOnly(index);
   if (index >= 0 && index < diagram_.Count()) scrollToElement(index);
-  if (!changed) return;
+  if (selectedIndexes() == before) return;
   surface_->update();
   emit selectionChanged();
 }

@@ -43,13 +43,6 @@ const char *MatchFieldName(MatchField field) {
   return "text";
 }
 
-std::string FoldForSearch(std::string_view text) {
-  std::string out(text.size(), '\0');
-  for (size_t i = 0; i < text.size(); ++i)
-    out[i] = static_cast<char>(UpperCp1250(static_cast<unsigned char>(text[i])));
-  return out;
-}
-
 void ItemSearch::Column::Clear() {
   folded.clear();
   starts.clear();
@@ -115,7 +108,7 @@ void ItemSearch::SetComments(const std::vector<std::string> &plainTexts) {
 std::vector<ItemMatch> ItemSearch::Find(std::string_view needle, bool comments) const {
   std::vector<ItemMatch> out;
   if (needle.empty() || needle.find('\0') != std::string_view::npos) return out;
-  const std::string folded = FoldForSearch(needle);
+  const std::string folded = UpperCaseText(needle);
   std::vector<signed char> best(static_cast<size_t>(Count()), -1);
   text_.FindInto(folded, MatchField::Text, best);
   link_.FindInto(folded, MatchField::Link, best);

@@ -28,10 +28,6 @@ struct ItemMatch {
 /// The word for a field as the command line and JSON write it: "text", "link", "comment".
 const char *MatchFieldName(MatchField field);
 
-/// The text in the form every search compares: each byte through the code page's
-/// upper-case mapping.
-std::string FoldForSearch(std::string_view text);
-
 /// The searchable texts of one tree.
 class ItemSearch {
 public:

@@ -1,6 +1,7 @@
 // Shared by the main-window tests: answers the modal dialogs a command opens (message
-// boxes, prompts, file and property dialogs) and records what they showed, and writes
-// procedure files from the fixture writer.
+// boxes, prompts, file and property dialogs) and records what they showed, stands in for
+// the desktop's opener, makes windows that stay off the bus, and writes procedure files
+// from the fixture writer.
 #pragma once
 
 #include "app/main_window.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QHash>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -155,15 +158,27 @@ public:
   std::vector<std::string> opened;
 };
 
-/// A window on the procedure at path that starts at once, listens to no bus and keeps
-/// its temp folder under home.
-inline velloran::MainWindowOptions QuietWindowOptions(const QString &path, const QString &home) {
+/// A window started with these command-line arguments that shows at once, listens to no
+/// bus and keeps its temp folder under home.
+inline velloran::MainWindowOptions QuietWindowOptions(const QStringList &arguments,
+                                                      const QString &home) {
   velloran::MainWindowOptions options;
-  options.arguments = {path};
+  options.arguments = arguments;
   options.animate = false;
   options.listenToWindowMessages = false;
   options.documentsFolder = home;
   return options;
+}
+
+/// The same on the procedure at path.
+inline velloran::MainWindowOptions QuietWindowOptions(const QString &path, const QString &home) {
+  return QuietWindowOptions(QStringList{path}, home);
+}
+
+/// The file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray ReadAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 /// Writes a procedure file and returns its path.

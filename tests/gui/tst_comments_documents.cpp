@@ -21,20 +21,12 @@
 #include <unistd.h>
 
 using namespace velloran;
+using testing_support::FakeOpener;
 using testing_support::ModalWatcher;
+using testing_support::ReadAll;
 namespace fx = velloran::fixture;
 
 namespace {
-
-// Records what the command asked the desktop to open.
-class FakeOpener : public ShellOpener {
-public:
-  bool Open(const std::string &path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
 
 std::string Cp(const char *utf8) { return Utf8ToCp1250(utf8); }
 
@@ -56,11 +48,6 @@ public:
 private:
   int fd_ = -1;
 };
-
-QByteArray ReadAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -142,12 +129,8 @@ void CommentsDocumentsTest::initTestCase() {
 void CommentsDocumentsTest::init() {
   opener_ = std::make_shared<FakeOpener>();
   SetShellOpener(opener_);
-  MainWindowOptions options;
-  options.arguments = {path_};
-  options.animate = false;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = dir_.filePath(QStringLiteral("home"));
-  window_ = std::make_unique<TForm1>(options);
+  window_ = std::make_unique<TForm1>(
+      testing_support::QuietWindowOptions(path_, dir_.filePath(QStringLiteral("home"))));
   window_->FormCreate();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   QCOMPARE(window_->OpenProcedure().Tree.Count(), 8);

@@ -131,11 +131,8 @@ void MainWindowTest::init() {
 }
 
 std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int *terminated) {
-  MainWindowOptions options;
-  options.arguments = args;
-  options.animate = false;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
+  MainWindowOptions options =
+      testing_support::QuietWindowOptions(args, dir_.filePath(QStringLiteral("docs")));
   options.terminate = [terminated] {
     if (terminated) ++*terminated;
   };
@@ -143,10 +140,9 @@ std::unique_ptr<TForm1> MainWindowTest::MakeWindow(const QStringList &args, int 
 }
 
 std::unique_ptr<TForm1> MainWindowTest::MakePlacedWindow(bool animate) {
-  MainWindowOptions options;
+  MainWindowOptions options =
+      testing_support::QuietWindowOptions(QStringList(), dir_.filePath(QStringLiteral("docs")));
   options.animate = animate;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
   options.placementSettings = &placement_;
   return std::make_unique<TForm1>(options);
 }

@@ -178,12 +178,8 @@ void NavigationTest::cleanup() {
 }
 
 std::unique_ptr<TForm1> NavigationTest::MakeWindow(const QStringList &args) {
-  MainWindowOptions options;
-  options.arguments = args;
-  options.animate = false;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = dir_.filePath(QStringLiteral("docs"));
-  auto w = std::make_unique<TForm1>(options);
+  auto w = std::make_unique<TForm1>(
+      testing_support::QuietWindowOptions(args, dir_.filePath(QStringLiteral("docs"))));
   w->Navigation()->setDesktopRecentList(xbel_);
   w->FormCreate();
   return w;

@@ -19,21 +19,14 @@
 #include <QtTest>
 
 using namespace velloran;
+using testing_support::FakeOpener;
 using testing_support::ModalWatcher;
+using testing_support::ReadAll;
 namespace fx = velloran::fixture;
 
 namespace {
 
 const QString kViewer = QStringLiteral(VELLORAN_BINARY_DIR "/src/app/velloran");
-
-class FakeOpener : public ShellOpener {
-public:
-  bool Open(const std::string &path) override {
-    opened.push_back(QString::fromStdString(path));
-    return true;
-  }
-  QStringList opened;
-};
 
 // A user's HOME: the viewer finds "Documents" there as the desktop's documents folder.
 struct Home {
@@ -57,11 +50,6 @@ QStringList ViewerFolders(const QString &temp) {
 
 QStringList Everything(const QString &folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray ReadAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
@@ -160,11 +148,7 @@ void TempFolderTest::cleanup() { SetShellOpener(nullptr); }
 std::unique_ptr<TForm1> TempFolderTest::Viewer(const Home &home, int progressDelayMs) {
   opener_ = std::make_shared<FakeOpener>();
   SetShellOpener(opener_);
-  MainWindowOptions options;
-  options.arguments = {procedure_};
-  options.animate = false;
-  options.listenToWindowMessages = false;
-  options.documentsFolder = home.documents();
+  MainWindowOptions options = testing_support::QuietWindowOptions(procedure_, home.documents());
   options.progressDelayMs = progressDelayMs;
   auto viewer = std::make_unique<TForm1>(options);
   viewer->FormCreate();
@@ -176,9 +160,10 @@ QString TempFolderTest::Extract(TForm1 &viewer, const char *utf8Item) {
   const std::string text = Utf8ToCp1250(utf8Item);
   for (TQuorTreeNode *n = viewer.Tree()->Items()->FirstRoot(); n; n = n->GetNext())
     if (n->DisplayText() == text) viewer.Tree()->Select(n);
-  const qsizetype before = opener_ ? opener_->opened.size() : 0;
+  const size_t before = opener_ ? opener_->opened.size() : 0;
   viewer.TBOtworzDokClick();
-  return opener_ && opener_->opened.size() > before ? opener_->opened.back() : QString();
+  return opener_ && opener_->opened.size() > before ? QString::fromStdString(opener_->opened.back())
+                                                    : QString();
 }
 
 // "VelloranTemp" is a link to a folder of the user's: the viewer works inside it and, closed
