@@ -3,6 +3,7 @@
 // An item whose texts are that large each: first the item sheet's table written in
 // process (time and memory above the table itself), then `velloran-cli export --item`
 // on a procedure holding such an item (time and the whole process's peak memory).
+#include "bench_common.h"
 #include "export/export_table.h"
 #include "iep_writer.h"
 
@@ -10,12 +11,13 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace velloran;
@@ -51,30 +53,12 @@ std::string HugeText(size_t bytes, char letter) {
   return text;
 }
 
-// Runs the command line tool and returns its exit status; the child's peak memory and
-// wall time come back through the out parameters.
-int RunCli(const std::vector<std::string> &args, long &peakKiB, double &seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char *> argv;
-    for (const auto &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  seconds = Seconds(start);
-  peakKiB = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
+  // Made before the huge table: a child forked from this process would count the table in
+  // its own peak memory.
+  bench::Spawner spawner;
   const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
   const size_t bytes = mib << 20;
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -118,14 +102,17 @@ int main(int argc, char **argv) {
   const std::string iep = dir.filePath("wielkie.iep").toStdString();
   fixture::WriteIepFile(d, iep);
   for (const char *format : {"pdf", "xls"}) {
-    long peak = 0;
-    double seconds = 0;
     const std::string out = dir.filePath(QStringLiteral("i.") + format).toStdString();
-    const int status =
-        RunCli({VELLORAN_CLI, "export", iep, "--item", "0", "--format", format, "--out", out}, peak,
-               seconds);
+    start = std::chrono::steady_clock::now();
+    const std::string err = dir.filePath("stderr.txt").toStdString();
+    const bench::ChildRun run = spawner.Run(
+        {VELLORAN_CLI, "export", iep, "--item", "0", "--format", format, "--out", out}, 0, err);
     std::printf("velloran-cli export --item --format %s: exit %d, %.2f s, peak %ld MiB\n", format,
-                status, seconds, peak / 1024);
+                run.exitCode, Seconds(start), run.peakKiB / 1024);
+    if (run.exitCode != 0) {
+      std::ifstream messages(err);
+      std::printf("%s", std::string(std::istreambuf_iterator<char>(messages), {}).c_str());
+    }
   }
 #endif
   return 0;

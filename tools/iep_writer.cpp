@@ -486,26 +486,8 @@ Description OneDocumentProcedure(std::uint64_t bytes) {
   while (chunk.size() < (1u << 16))
     chunk += "Wiersz dokumentu testowego, powtarzany do zadanej wielkości.\r\n";
   chunk.resize(1u << 16);
-  z_stream zs{};
-  if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("zlib compression failed");
-  std::string out;
-  char buf[1 << 16];
-  std::uint64_t left = bytes;
-  int flush = Z_NO_FLUSH;
-  do {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
-    left -= piece;
-    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    zs.next_in = reinterpret_cast<Bytef *>(chunk.data());
-    zs.avail_in = static_cast<uInt>(piece);
-    do {
-      zs.next_out = reinterpret_cast<Bytef *>(buf);
-      zs.avail_out = sizeof buf;
-      deflate(&zs, flush);
-      out.append(buf, sizeof buf - zs.avail_out);
-    } while (zs.avail_out == 0);
-  } while (flush != Z_FINISH);
-  deflateEnd(&zs);
+  std::string out =
+      ZlibRepeated("", chunk, bytes / chunk.size(), chunk.substr(0, bytes % chunk.size()));
 
   Description d;
   d.plainName = Utf8ToCp1250("Procedura z dużym dokumentem");

@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <limits>
 #include <memory>
 
 namespace velloran::cli {
@@ -128,11 +128,8 @@ std::string AnswerPassword(const Args &args, const std::string &option, const st
 }
 
 int ParseItemIndex(const std::string &text) {
-  int index = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-  if (ec != std::errc() || end != text.data() + text.size() || index < 0)
-    throw UsageError("INDEX must be an item's absolute index (0, 1, ...)");
-  return index;
+  if (const auto index = ParseNumber(text, 0, std::numeric_limits<int>::max())) return *index;
+  throw UsageError("INDEX must be an item's absolute index (0, 1, ...)");
 }
 
 namespace {

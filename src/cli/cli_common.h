@@ -4,8 +4,10 @@
 
 #include "document/procedure.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -50,6 +52,16 @@ bool OpenProcedure(const std::string &path, const Args &args, Procedure &out);
 /// given, else what is typed on the terminal without echo, else empty (a cancel).
 std::string AnswerPassword(const Args &args, const std::string &option, const std::string &caption,
                            const std::string &label);
+
+/// The whole text as a decimal number from min to max; nothing for anything else (a sign,
+/// blanks, other characters, a number out of range).
+template <typename T> std::optional<T> ParseNumber(std::string_view text, T min, T max) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    return std::nullopt;
+  return value;
+}
 
 /// An item's absolute index as given on the command line; anything but a decimal number
 /// from 0 up is a UsageError.

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include <charconv>
+#include <limits>
 #include <memory>
 
 namespace velloran::cli {
@@ -23,11 +23,8 @@ constexpr int kNameColumnWidth = 106;
 constexpr int kValueColumnWidth = 609 - kNameColumnWidth;
 
 int ParseIndex(const std::string &text, const char *what) {
-  int value = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0)
-    throw UsageError(std::string(what) + " expects a number from 0, got " + text);
-  return value;
+  if (const auto value = ParseNumber(text, 0, std::numeric_limits<int>::max())) return *value;
+  throw UsageError(std::string(what) + " expects a number from 0, got " + text);
 }
 
 std::vector<int> ParseColumns(const std::string &text) {

@@ -25,12 +25,9 @@ void Say(const char *utf8) { PrintMessage(Utf8ToCp1250(utf8)); }
 ExtractOptions OptionsFrom(const Args &args) {
   ExtractOptions options;
   if (const std::string *mib = args.Value("--min-free")) {
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(mib->data(), mib->data() + mib->size(), value);
-    if (mib->empty() || ec != std::errc() || end != mib->data() + mib->size() ||
-        value > (std::uint64_t{1} << 40))
-      throw UsageError("--min-free expects a number of MiB");
-    options.minFreeSpace = value << 20;
+    const auto value = ParseNumber(*mib, std::uint64_t{0}, std::uint64_t{1} << 40);
+    if (!value) throw UsageError("--min-free expects a number of MiB");
+    options.minFreeSpace = *value << 20;
   }
   return options;
 }

@@ -14,7 +14,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <charconv>
 
 namespace velloran::cli {
 namespace {
@@ -29,11 +28,8 @@ constexpr int kMargin = 8;
 constexpr int kTreeSpan = 360;
 
 int ParseSize(const std::string &text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxSize)
-    throw UsageError("--size expects a number from 1 to " + std::to_string(kMaxSize));
-  return value;
+  if (const auto value = ParseNumber(text, 1, kMaxSize)) return *value;
+  throw UsageError("--size expects a number from 1 to " + std::to_string(kMaxSize));
 }
 
 // The diagram's top, or a null image when the procedure draws no diagram (or one whose

@@ -210,26 +210,6 @@ DiagramRect TDiagram::PaintBounds(int i) const {
   return r;
 }
 
-namespace {
-
-// The pixels of a 1-pixel orthogonal leg, end pixels included.
-DiagramRect LegRect(DiagramPoint a, DiagramPoint b) {
-  return NormaliseRect({std::min(a.x, b.x), std::min(a.y, b.y), Wrap(std::max(a.x, b.x) + 1LL),
-                        Wrap(std::max(a.y, b.y) + 1LL)});
-}
-
-void AddRoute(const std::vector<DiagramPoint> &route, std::vector<DiagramRect> &out) {
-  for (size_t k = 1; k < route.size(); ++k)
-    out.push_back(LegRect(route[k - 1], route[k]));
-}
-
-void AddBlocks(const std::array<PixelBlock, 2> &blocks, std::vector<DiagramRect> &out) {
-  for (const PixelBlock &b : blocks)
-    out.push_back(NormaliseRect({b.left, b.top, Wrap(b.right + 1LL), Wrap(b.bottom + 1LL)}));
-}
-
-} // namespace
-
 void TDiagram::Marks(int i, std::vector<DiagramRect> &out) const {
   out.clear();
   const TPX &e = Element(i);
@@ -242,16 +222,16 @@ void TDiagram::Marks(int i, std::vector<DiagramRect> &out) const {
     auto it = firstById_.find(e.parentId);
     if (it != firstById_.end()) {
       const DiagramBox pbox = Element(it->second).Box();
-      AddRoute(ConnectorRoute(box, pbox, e.connection), out);
+      AddRouteRects(ConnectorRoute(box, pbox, e.connection), out);
       const Arrowhead a = ChooseArrowhead(box, pbox, e.connection);
-      if (a.side != ArrowSide::None) AddBlocks(ArrowheadBlocks(box, a.side, a.at), out);
+      if (a.side != ArrowSide::None) AddBlockRects(ArrowheadBlocks(box, a.side, a.at), out);
     }
   }
   const int target = DocumentLinkTarget(i);
   if (target >= 0) {
     const DiagramBox tbox = Element(target).Box();
-    AddRoute(DocumentLinkRoute(box, tbox), out);
-    AddBlocks(DocumentLinkArrowhead(box, tbox), out);
+    AddRouteRects(DocumentLinkRoute(box, tbox), out);
+    AddBlockRects(DocumentLinkArrowhead(box, tbox), out);
   }
 }
 

@@ -124,27 +124,17 @@ std::array<PixelBlock, 2> DocumentLinkArrowhead(const DiagramBox &, const Diagra
   return ArrowheadBlocks(target, ArrowSide::Right, target.CentreY());
 }
 
-DiagramRect RouteBounds(const std::vector<DiagramPoint> &route) {
-  if (route.empty()) return {};
-  DiagramRect r{route[0].x, route[0].y, route[0].x, route[0].y};
-  for (const DiagramPoint &p : route) {
-    r.left = std::min(r.left, p.x);
-    r.top = std::min(r.top, p.y);
-    r.right = std::max(r.right, p.x);
-    r.bottom = std::max(r.bottom, p.y);
+void AddRouteRects(const std::vector<DiagramPoint> &route, std::vector<DiagramRect> &out) {
+  for (size_t k = 1; k < route.size(); ++k) {
+    const DiagramPoint a = route[k - 1], b = route[k];
+    out.push_back(NormaliseRect({std::min(a.x, b.x), std::min(a.y, b.y),
+                                 Wrap(std::max(a.x, b.x) + 1LL), Wrap(std::max(a.y, b.y) + 1LL)}));
   }
-  // A 1-pixel line covers its end pixels too.
-  r.right = Wrap(static_cast<long long>(r.right) + 1);
-  r.bottom = Wrap(static_cast<long long>(r.bottom) + 1);
-  return r;
 }
 
-DiagramRect BlockBounds(const std::array<PixelBlock, 2> &blocks) {
-  DiagramRect r{};
+void AddBlockRects(const std::array<PixelBlock, 2> &blocks, std::vector<DiagramRect> &out) {
   for (const PixelBlock &b : blocks)
-    r = UnionRect(r, {b.left, b.top, Wrap(static_cast<long long>(b.right) + 1),
-                      Wrap(static_cast<long long>(b.bottom) + 1)});
-  return r;
+    out.push_back(NormaliseRect({b.left, b.top, Wrap(b.right + 1LL), Wrap(b.bottom + 1LL)}));
 }
 
 } // namespace velloran

@@ -97,8 +97,10 @@ std::vector<DiagramPoint> DocumentLinkRoute(const DiagramBox &child, const Diagr
 /// The arrowhead of a document link, on the target's right edge at its centre row.
 std::array<PixelBlock, 2> DocumentLinkArrowhead(const DiagramBox &child, const DiagramBox &target);
 
-/// Bounding rectangle of a route's points and of arrowhead blocks.
-DiagramRect RouteBounds(const std::vector<DiagramPoint> &route);
-DiagramRect BlockBounds(const std::array<PixelBlock, 2> &blocks);
+/// Appends the pixels of each 1-pixel leg of a route, end pixels included, one rectangle a
+/// leg.
+void AddRouteRects(const std::vector<DiagramPoint> &route, std::vector<DiagramRect> &out);
+/// Appends the rectangle of each arrowhead block.
+void AddBlockRects(const std::array<PixelBlock, 2> &blocks, std::vector<DiagramRect> &out);
 
 } // namespace velloran

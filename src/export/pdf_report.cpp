@@ -28,7 +28,6 @@ namespace {
 constexpr int kResolution = 600; // device pixels per inch of the PDF canvas
 constexpr double kReportMmPerInch = 25.0;
 constexpr double kLeft = 15, kTop = 20, kRight = 15, kBottom = 15;
-constexpr int kPortraitColumns = 5; // more columns turn the page to landscape
 constexpr size_t kMaxReferenceText = 100;
 const QColor kSilver(192, 192, 192);
 
@@ -176,7 +175,7 @@ private:
 };
 
 void PaintReport(QPdfWriter &writer, const ReportInfo &info, const TStrings2D &table) {
-  ReportPainter report(writer, table.ColCount() > kPortraitColumns);
+  ReportPainter report(writer, LandscapeReport(table.ColCount()));
   if (!report.Active()) throw Error(Utf8ToCp1250("Nie można utworzyć dokumentu PDF."));
 
   // Title: TABs break lines, LFs are dropped; the first line is bold.
@@ -268,7 +267,7 @@ void SavePdfReport(const QString &path, const ReportInfo &info, const TStrings2D
     writer.setResolution(kResolution);
     writer.setCreator(QStringLiteral("QuorSoft ") + ToQ(info.ApplicationTitle));
     writer.setTitle(ToQ(TitleFields(info.Title).front()));
-    const bool landscape = table.ColCount() > kPortraitColumns;
+    const bool landscape = LandscapeReport(table.ColCount());
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));

@@ -17,6 +17,10 @@ namespace velloran {
 /// -1 is left out and gets -1.
 std::vector<int> ReportColumnWidths(const std::vector<int> &colWidths, int usable);
 
+/// Whether a report of that many columns goes on landscape pages: the PDF report's own
+/// pages and the workbook's print setup turn alike.
+inline bool LandscapeReport(int columns) { return columns > 5; }
+
 /// True when the text, with its blanks removed, reads as a decimal number.
 bool IsNumericCell(std::string_view text);
 

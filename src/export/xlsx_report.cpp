@@ -26,7 +26,6 @@ constexpr uint8_t kPaperA4 = 9;
 constexpr int kBoldPixelsPerCharacter = 8;
 constexpr int kMaxHeaderLines = 4;
 constexpr double kPointsPerLine = 15;
-constexpr int kPortraitColumns = 5; // more columns turn the page to landscape
 
 // Spreadsheet cells break lines at LF alone; a CR would show as a stray character. A
 // value longer than a cell can hold is cut with a visible mark rather than failing the
@@ -104,7 +103,7 @@ void FillWorkbook(const QString &tempPath, const QString &path, const ReportInfo
   // Printed, the sheet fits the page's width and repeats the header row on every page;
   // wide tables turn the page, as the PDF report does.
   worksheet_set_paper(sheet, kPaperA4);
-  if (table.ColCount() > kPortraitColumns) worksheet_set_landscape(sheet);
+  if (LandscapeReport(table.ColCount())) worksheet_set_landscape(sheet);
   worksheet_fit_to_pages(sheet, 1, 0);
   if (table.ColCount() > 0 && error == LXW_NO_ERROR) error = worksheet_repeat_rows(sheet, row, row);
 

@@ -30,9 +30,10 @@ inline CliRun RunShell(const std::string &command) {
 
 #ifdef VELLORAN_CLI
 /// Runs the tool with the arguments (a shell command line's rest); stderr goes through
-/// errFile.
-inline CliRun RunCli(const std::string &args, const std::filesystem::path &errFile) {
-  CliRun r = RunShell(std::string(VELLORAN_CLI) + " " + args + " 2>'" + errFile.string() + "'");
+/// errFile. setup is shell commands run first in the same shell (a resource limit).
+inline CliRun RunCli(const std::string &args, const std::filesystem::path &errFile,
+                     const std::string &setup = {}) {
+  CliRun r = RunShell(setup + VELLORAN_CLI + " " + args + " 2>'" + errFile.string() + "'");
   std::ifstream e(errFile);
   r.err.assign(std::istreambuf_iterator<char>(e), {});
   return r;

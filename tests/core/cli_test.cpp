@@ -1,4 +1,5 @@
 // velloran-cli as a user runs it: exit statuses, messages on stderr, UTF-8 and JSON.
+#include "cli_run.h"
 #include "iep_writer.h"
 #include "support/cp1250.h"
 
@@ -6,21 +7,14 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #ifdef VELLORAN_CLI
 
 namespace velloran {
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out, err;
-};
 
 class Cli : public ::testing::Test {
 protected:
@@ -64,21 +58,10 @@ protected:
   static std::string Path(const char *name) { return (dir / name).string(); }
 
   static CliRun Exec(const std::string &args) {
-    std::string errFile = (dir / "stderr.txt").string();
     // The out-of-memory case runs in an address space too small for a million nodes.
-    std::string limit = args.find("million.iep") != std::string::npos ? "ulimit -v 393216; " : "";
-    std::string cmd =
-        limit + std::string(VELLORAN_CLI) + " " + args + " 2>" + errFile + " </dev/null";
-    CliRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-      r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+    if (args.find("million.iep") != std::string::npos)
+      return RunCli(args, dir / "stderr.txt", "ulimit -v 393216; ");
+    return RunCli(args, dir / "stderr.txt");
   }
 };
 std::filesystem::path Cli::dir;
@@ -251,14 +234,9 @@ TEST_F(Cli, ExtractOntoASmallDiskLeavesNothing) {
       "' --min-free 0\n" + "run 3 '" + cli + "' extract '" + Path("sample.iep") + "' 1 --out '" +
       small.string() + "' --min-free 0\n";
   std::ofstream(dir / "small.sh") << script;
-  FILE *p = popen((unshare + " sh '" + (dir / "small.sh").string() + "'").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  const int st = pclose(p);
-  if (WIFEXITED(st) && WEXITSTATUS(st) == 77) GTEST_SKIP() << "tmpfs may not be mounted here";
-  EXPECT_EQ(out, "rc1=1\nrc2=1\nrc3=0\nleft3: Rejestracja zgłoszenia.txt\n");
+  const CliRun run = RunShell(unshare + " sh '" + (dir / "small.sh").string() + "'");
+  if (run.status == 77) GTEST_SKIP() << "tmpfs may not be mounted here";
+  EXPECT_EQ(run.out, "rc1=1\nrc2=1\nrc3=0\nleft3: Rejestracja zgłoszenia.txt\n");
   auto err = [&](int n) {
     std::ifstream f(dir / ("err" + std::to_string(n)));
     return std::string(std::istreambuf_iterator<char>(f), {});
