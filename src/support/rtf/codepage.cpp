@@ -2,6 +2,8 @@
 // code page; multi-byte ones through iconv itself, a run of text at a time.
 #include "support/rtf/codepage.h"
 
+#include "support/cp1250.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -312,24 +314,6 @@ bool StartsWith(std::string_view name, std::string_view prefix) {
 }
 
 } // namespace
-
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int CharsetCodePage(int charset, int documentCodePage) {
   switch (charset) {

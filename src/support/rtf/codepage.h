@@ -34,7 +34,4 @@ bool IsMultiByteCodePage(int codePage);
 /// Whether `byte` starts a character of two bytes in a multi-byte code page.
 bool IsLeadByte(int codePage, unsigned char byte);
 
-/// Appends the UTF-8 form of a Unicode scalar value.
-void AppendUtf8(std::string &out, char32_t c);
-
 } // namespace velloran::rtf

@@ -5,6 +5,7 @@
 // bytes of an East-Asian character may come from either.
 #include "support/rtf/reader.h"
 
+#include "support/cp1250.h"
 #include "support/rtf/codepage.h"
 #include "support/rtf/keywords.h"
 #include "support/rtf/numbering.h"
