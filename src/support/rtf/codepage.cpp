@@ -1,5 +1,6 @@
 // Single-byte code pages are decoded through a 256-entry table that iconv fills once per
-// code page; multi-byte ones through iconv itself, a run of text at a time.
+// code page (Windows-1250 takes the program's own); multi-byte ones through iconv itself, a
+// run of text at a time.
 #include "support/rtf/codepage.h"
 
 #include "support/cp1250.h"
@@ -81,6 +82,14 @@ size_t Convert(iconv_t cd, std::string_view in, std::u32string &out, int &error)
 }
 
 std::unique_ptr<CodePageInfo> Load(int codePage) {
+  if (codePage == 1250) {
+    // The program's own code page reads as everywhere else in it: through its one table,
+    // where every byte has a character, so that rich and plain text agree.
+    auto info = std::make_unique<CodePageInfo>();
+    for (int b = 0; b < 256; ++b)
+      info->single[static_cast<size_t>(b)] = Cp1250ToUnicode(static_cast<unsigned char>(b));
+    return info;
+  }
   iconv_t cd = iconv_open("UTF-32LE", IconvName(codePage).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
   auto info = std::make_unique<CodePageInfo>();
