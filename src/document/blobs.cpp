@@ -4,12 +4,12 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/streams.h"
 #include "support/viewer_folder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -34,9 +34,7 @@ std::string PathText(const fs::path &p) { return Utf8ToCp1250(p.string()); }
 FilePtr OpenForReading(const fs::path &path) {
   // Not inherited by programs started meanwhile (the document's application).
   FilePtr f(std::fopen(path.c_str(), "rbe"));
-  if (!f)
-    throw Error("Cannot open file \"" + PathText(path) + "\". " +
-                Utf8ToCp1250(std::strerror(errno)));
+  if (!f) throw Error(FileError("Cannot open file", path, errno));
   return f;
 }
 
@@ -110,19 +108,15 @@ public:
     if (std::fclose(f) != 0 && error == 0) error = errno;
     if (error != 0) ThrowWriteError(error);
     ::chmod(path_.c_str(), 0644);
-    if (::rename(path_.c_str(), target.c_str()) != 0) {
-      const int re = errno;
-      throw Error("Cannot create file \"" + PathText(target) + "\". " +
-                  Utf8ToCp1250(std::strerror(re)));
-    }
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+      throw Error(FileError("Cannot create file", target, errno));
     kept_ = true;
   }
 
 private:
   [[noreturn]] void ThrowWriteError(int error) const {
     if (error == ENOSPC || error == EDQUOT) ThrowNoSpace(folder_);
-    throw Error("Cannot write file \"" + Utf8ToCp1250(path_) + "\". " +
-                Utf8ToCp1250(std::strerror(error)));
+    throw Error(FileError("Cannot write file", path_, error));
   }
 
   fs::path folder_;
