@@ -80,9 +80,6 @@ std::string NumberText(ListKind kind, int n) {
   return {};
 }
 
-// The target of a HYPERLINK field instruction: its first argument, or "#" and the
-// bookmark after \l.
-
 std::string HyperlinkTarget(std::string_view inst) {
   size_t at = inst.find_first_not_of(' ');
   if (at == std::string_view::npos) return {};
@@ -128,7 +125,5 @@ std::string HyperlinkTarget(std::string_view inst) {
   if (bookmark && !target.empty()) return "#" + target;
   return target;
 }
-
-// A control word as it stood in the input, without its delimiter.
 
 } // namespace velloran::rtf
