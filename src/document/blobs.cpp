@@ -56,23 +56,6 @@ std::uint32_t ReadBlockCount(std::FILE *file, std::int64_t position, std::string
   return static_cast<std::uint32_t>(count);
 }
 
-// The name as file-system bytes, short enough for the file system even with a "(n)"
-// added: Windows-1250 letters can take up to three bytes each in UTF-8.
-std::string FileSystemName(std::string_view safeName) {
-  constexpr size_t kBudget = NAME_MAX - 8;
-  std::string name = SafeFileName(safeName);
-  const size_t dot = name.rfind('.');
-  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::string utf8 = Cp1250ToUtf8(stem + ext);
-  while (utf8.size() > kBudget && !stem.empty()) {
-    stem.pop_back();
-    utf8 = Cp1250ToUtf8(stem + ext);
-  }
-  if (stem.empty() && ext.empty()) return "_";
-  return utf8;
-}
-
 // The user's own words for a disk that is full or would be.
 [[noreturn]] void ThrowNoSpace(const fs::path &folder) {
   throw Error(Utf8ToCp1250("Dokument nie został zapisany: brak miejsca na dysku w folderze " +
@@ -232,7 +215,7 @@ ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t po
   if (!fs::is_directory(tempFolder, ec)) return {ExtractStatus::TempFolderMissing, {}};
   if (!fs::exists(procedureFile, ec)) return {ExtractStatus::ProcedureFileMissing, {}};
 
-  const fs::path target = FreeDocumentTarget(tempFolder, FileSystemName(safeName), options.keep);
+  const fs::path target = FreeDocumentTarget(tempFolder, DocumentFileName(safeName), options.keep);
   const FilePtr in = OpenForReading(procedureFile);
   const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
   if (count == 0) return {ExtractStatus::NoDocument, {}};
@@ -262,7 +245,22 @@ std::uint32_t DocumentBlockCount(std::FILE *file, std::int64_t position) {
   return ReadBlockCount(file, position, "document block");
 }
 
-std::string DocumentFileName(std::string_view safeName) { return FileSystemName(safeName); }
+// The name as file-system bytes, short enough for the file system even with a "(n)"
+// added: Windows-1250 letters can take up to three bytes each in UTF-8.
+std::string DocumentFileName(std::string_view safeName) {
+  constexpr size_t kBudget = NAME_MAX - 8;
+  std::string name = SafeFileName(safeName);
+  const size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::string utf8 = Cp1250ToUtf8(stem + ext);
+  while (utf8.size() > kBudget && !stem.empty()) {
+    stem.pop_back();
+    utf8 = Cp1250ToUtf8(stem + ext);
+  }
+  if (stem.empty() && ext.empty()) return "_";
+  return utf8;
+}
 
 std::optional<std::uint64_t> DocumentSize(const fs::path &procedureFile, std::int64_t position) {
   const FilePtr in = OpenForReading(procedureFile);
