@@ -316,10 +316,7 @@ char32_t ZapfDingbats(unsigned char b) {
 }
 
 bool StartsWith(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
-  return true;
+  return SameTextCi(name.substr(0, prefix.size()), prefix);
 }
 
 } // namespace

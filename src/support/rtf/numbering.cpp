@@ -1,5 +1,7 @@
 #include "support/rtf/numbering.h"
 
+#include "support/cp1250.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -85,9 +87,7 @@ std::string HyperlinkTarget(std::string_view inst) {
   if (at == std::string_view::npos) return {};
   inst.remove_prefix(at);
   constexpr std::string_view kWord = "HYPERLINK";
-  if (inst.size() < kWord.size()) return {};
-  for (size_t i = 0; i < kWord.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(inst[i])) != kWord[i]) return {};
+  if (!SameTextCi(inst.substr(0, kWord.size()), kWord)) return {};
   inst.remove_prefix(kWord.size());
   std::string target;
   bool bookmark = false;
