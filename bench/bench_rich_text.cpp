@@ -6,7 +6,6 @@
 // Peak memory is the process's maximum resident set, so every shape runs alone.
 #include "print/print.h"
 #include "support/rich_text.h"
-#include "support/rtf_reader.h"
 
 #include <QApplication>
 #include <QPrinter>

@@ -4,12 +4,12 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/streams.h"
 #include "support/viewer_folder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -34,9 +34,7 @@ std::string PathText(const fs::path &p) { return Utf8ToCp1250(p.string()); }
 FilePtr OpenForReading(const fs::path &path) {
   // Not inherited by programs started meanwhile (the document's application).
   FilePtr f(std::fopen(path.c_str(), "rbe"));
-  if (!f)
-    throw Error("Cannot open file \"" + PathText(path) + "\". " +
-                Utf8ToCp1250(std::strerror(errno)));
+  if (!f) throw Error(FileError("Cannot open file", path, errno));
   return f;
 }
 
@@ -56,23 +54,6 @@ std::uint32_t ReadBlockCount(std::FILE *file, std::int64_t position, std::string
   if (count < 0) ThrowReadError(what, "negative count");
   if (count > size - position - 4) ThrowReadError(what, "count past end of file");
   return static_cast<std::uint32_t>(count);
-}
-
-// The name as file-system bytes, short enough for the file system even with a "(n)"
-// added: Windows-1250 letters can take up to three bytes each in UTF-8.
-std::string FileSystemName(std::string_view safeName) {
-  constexpr size_t kBudget = NAME_MAX - 8;
-  std::string name = SafeFileName(safeName);
-  const size_t dot = name.rfind('.');
-  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::string utf8 = Cp1250ToUtf8(stem + ext);
-  while (utf8.size() > kBudget && !stem.empty()) {
-    stem.pop_back();
-    utf8 = Cp1250ToUtf8(stem + ext);
-  }
-  if (stem.empty() && ext.empty()) return "_";
-  return utf8;
 }
 
 // The user's own words for a disk that is full or would be.
@@ -110,19 +91,15 @@ public:
     if (std::fclose(f) != 0 && error == 0) error = errno;
     if (error != 0) ThrowWriteError(error);
     ::chmod(path_.c_str(), 0644);
-    if (::rename(path_.c_str(), target.c_str()) != 0) {
-      const int re = errno;
-      throw Error("Cannot create file \"" + PathText(target) + "\". " +
-                  Utf8ToCp1250(std::strerror(re)));
-    }
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+      throw Error(FileError("Cannot create file", target, errno));
     kept_ = true;
   }
 
 private:
   [[noreturn]] void ThrowWriteError(int error) const {
     if (error == ENOSPC || error == EDQUOT) ThrowNoSpace(folder_);
-    throw Error("Cannot write file \"" + Utf8ToCp1250(path_) + "\". " +
-                Utf8ToCp1250(std::strerror(error)));
+    throw Error(FileError("Cannot write file", path_, error));
   }
 
   fs::path folder_;
@@ -238,7 +215,7 @@ ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t po
   if (!fs::is_directory(tempFolder, ec)) return {ExtractStatus::TempFolderMissing, {}};
   if (!fs::exists(procedureFile, ec)) return {ExtractStatus::ProcedureFileMissing, {}};
 
-  const fs::path target = FreeDocumentTarget(tempFolder, FileSystemName(safeName), options.keep);
+  const fs::path target = FreeDocumentTarget(tempFolder, DocumentFileName(safeName), options.keep);
   const FilePtr in = OpenForReading(procedureFile);
   const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
   if (count == 0) return {ExtractStatus::NoDocument, {}};
@@ -268,7 +245,22 @@ std::uint32_t DocumentBlockCount(std::FILE *file, std::int64_t position) {
   return ReadBlockCount(file, position, "document block");
 }
 
-std::string DocumentFileName(std::string_view safeName) { return FileSystemName(safeName); }
+// The name as file-system bytes, short enough for the file system even with a "(n)"
+// added: Windows-1250 letters can take up to three bytes each in UTF-8.
+std::string DocumentFileName(std::string_view safeName) {
+  constexpr size_t kBudget = NAME_MAX - 8;
+  std::string name = SafeFileName(safeName);
+  const size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::string utf8 = Cp1250ToUtf8(stem + ext);
+  while (utf8.size() > kBudget && !stem.empty()) {
+    stem.pop_back();
+    utf8 = Cp1250ToUtf8(stem + ext);
+  }
+  if (stem.empty() && ext.empty()) return "_";
+  return utf8;
+}
 
 std::optional<std::uint64_t> DocumentSize(const fs::path &procedureFile, std::int64_t position) {
   const FilePtr in = OpenForReading(procedureFile);

@@ -4,11 +4,11 @@
 #include "support/cp1250.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/streams.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,9 +77,7 @@ std::vector<DocumentEntry> ListDocuments(const fs::path &procedureFile,
     } else {
       if (!file) {
         file.reset(std::fopen(procedureFile.c_str(), "rb"));
-        if (!file)
-          throw Error("Cannot open file \"" + Utf8ToCp1250(procedureFile.string()) + "\". " +
-                      Utf8ToCp1250(std::strerror(errno)));
+        if (!file) throw Error(FileError("Cannot open file", procedureFile, errno));
       }
       try {
         // An entry with a comment only has an empty document block.

@@ -67,11 +67,7 @@ int TProps::Find(std::string_view name, std::uint32_t hash) const {
   }
 }
 
-void TProps::Insert(std::uint32_t hash, int index) {
-  if (2 * items_.size() > slots_.size()) {
-    Reindex(); // items_ already holds the new pair
-    return;
-  }
+void TProps::Place(std::uint32_t hash, int index) {
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
   while (slots_[i].index >= 0)
@@ -79,19 +75,20 @@ void TProps::Insert(std::uint32_t hash, int index) {
   slots_[i] = Slot{hash, index};
 }
 
+void TProps::Insert(std::uint32_t hash, int index) {
+  if (2 * items_.size() > slots_.size())
+    Reindex(); // items_ already holds the new pair
+  else
+    Place(hash, index);
+}
+
 void TProps::Reindex(size_t room) {
   size_t size = 16;
   while (size < 2 * std::max(room, items_.size()))
     size *= 2;
   slots_.assign(size, Slot{});
-  const size_t mask = size - 1;
-  for (size_t n = 0; n < items_.size(); ++n) {
-    const std::uint32_t hash = NameHash(items_[n].Name);
-    size_t i = hash & mask;
-    while (slots_[i].index >= 0)
-      i = (i + 1) & mask;
-    slots_[i] = Slot{hash, static_cast<std::int32_t>(n)};
-  }
+  for (size_t n = 0; n < items_.size(); ++n)
+    Place(NameHash(items_[n].Name), static_cast<int>(n));
 }
 
 int TProps::IndexOf(std::string_view name) const { return Find(name, NameHash(name)); }

@@ -66,6 +66,8 @@ private:
   };
   static std::uint32_t NameHash(std::string_view name);
   int Find(std::string_view name, std::uint32_t hash) const;
+  /// Puts the pair at `index` in the first free slot from its hash; there is one.
+  void Place(std::uint32_t hash, int index);
   void Insert(std::uint32_t hash, int index);
   /// Rebuilds the slots for the pairs there are, with room for `room` pairs in all.
   void Reindex(size_t room = 0);

@@ -5,6 +5,7 @@
 #include "support/compress.h"
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "support/streams.h"
 #include "tree/appearance.h"
 #include "tree/tree_text.h"
 
@@ -277,9 +278,7 @@ FileInput::FileInput(const std::string &path) {
       fd_ = -1;
     }
   }
-  if (fd_ < 0)
-    throw Error("Cannot open file \"" + Utf8ToCp1250(path) + "\". " +
-                Utf8ToCp1250(std::strerror(err)));
+  if (fd_ < 0) throw Error(FileError("Cannot open file", path, err));
   size_ = static_cast<uint64_t>(st.st_size);
 }
 

@@ -22,6 +22,8 @@ bool SameTextCi(std::string_view a, std::string_view b);
 
 /// Windows-1250 bytes to UTF-8, for terminals and JSON.
 std::string Cp1250ToUtf8(std::string_view text);
+/// Appends the UTF-8 form of a Unicode scalar value.
+void AppendUtf8(std::string &out, char32_t code);
 /// UTF-8 to Windows-1250; characters the code page lacks become '?'.
 std::string Utf8ToCp1250(std::string_view text);
 

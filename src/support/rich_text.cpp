@@ -361,18 +361,13 @@ private:
   void AddImage(QTextCursor &cursor, const rtf::Run &run) {
     const rtf::Image &image = source_.images[static_cast<size_t>(run.image)];
     QImage picture;
-    if (image.type == rtf::Image::Type::Other) {
+    if (image.type != rtf::Image::Type::Other)
+      picture.loadFromData(reinterpret_cast<const uchar *>(image.data.data()),
+                           static_cast<int>(image.data.size()),
+                           image.type == rtf::Image::Type::Png ? "PNG" : "JPEG");
+    if (picture.isNull())
       picture = Placeholder(static_cast<int>(std::min<qreal>(Pixels(image.widthTwips), 400)),
                             static_cast<int>(std::min<qreal>(Pixels(image.heightTwips), 400)));
-    } else {
-      const char *format = image.type == rtf::Image::Type::Png ? "PNG" : "JPEG";
-      if (!picture.loadFromData(reinterpret_cast<const uchar *>(image.data.data()),
-                                static_cast<int>(image.data.size()), format) ||
-          picture.isNull()) {
-        picture = Placeholder(static_cast<int>(std::min<qreal>(Pixels(image.widthTwips), 400)),
-                              static_cast<int>(std::min<qreal>(Pixels(image.heightTwips), 400)));
-      }
-    }
     const QString name = QStringLiteral("rtf-image:%1").arg(run.image);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), picture);
     QTextImageFormat f;
@@ -621,10 +616,22 @@ void EnableLinks(QTextEdit *edit) {
   edit->viewport()->installEventFilter(new LinkOpener(edit));
 }
 
-} // namespace
+// What a printout says where the printing limit cut it short (UTF-8).
+std::string PrintLimitNotice(size_t printed, size_t total) {
+  return QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
+                        "ponieważ cały tekst przekracza limit wydruku.]")
+      .arg(printed)
+      .arg(total)
+      .toStdString();
+}
 
-void BuildRichText(const rtf::Document &source, QTextDocument *target) {
-  Builder(source, target, kMaxTableCells).Build();
+// The characters a table row counts for against the printing limit.
+size_t PrintedChars(const rtf::TableRow &row) {
+  size_t chars = 0;
+  for (const auto &cell : row.cells)
+    for (const auto &p : cell.paragraphs)
+      chars += p.PlainText().size() + 1;
+  return chars;
 }
 
 // The first `budget` characters of a document (bytes of UTF-8, near enough), ended by a
@@ -655,9 +662,7 @@ void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
     } else {
       auto &rows = std::get<rtf::Table>(doc.blocks[b]).rows;
       for (size_t r = 0; r < rows.size() && !cut; ++r) {
-        for (auto &cell : rows[r].cells)
-          for (auto &p : cell.paragraphs)
-            used += p.PlainText().size() + 1;
+        used += PrintedChars(rows[r]);
         if (used > budget) {
           rows.resize(r + 1);
           cut = true;
@@ -670,14 +675,14 @@ void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
   doc.blocks.resize(b + 1);
   rtf::Paragraph notice;
   notice.notice = true;
-  notice.runs.push_back(rtf::Run{
-      QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
-                     "ponieważ cały tekst przekracza limit wydruku.]")
-          .arg(budget)
-          .arg(total)
-          .toStdString(),
-      0, -1});
+  notice.runs.push_back(rtf::Run{PrintLimitNotice(budget, total), 0, -1});
   doc.blocks.emplace_back(std::move(notice));
+}
+
+} // namespace
+
+void BuildRichText(const rtf::Document &source, QTextDocument *target) {
+  Builder(source, target, kMaxTableCells).Build();
 }
 
 void LoadTextIntoDocument(const std::string &cp1250Text, QTextDocument *target) {
@@ -729,9 +734,7 @@ bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, s
         ++total;
       } else {
         for (const auto &row : std::get<rtf::Table>(block).rows)
-          for (const auto &cell : row.cells)
-            for (const auto &p : cell.paragraphs)
-              total += p.PlainText().size() + 1;
+          total += PrintedChars(row);
       }
     }
     if (total > maxChars) KeepFirst(model, maxChars, total);
@@ -745,12 +748,7 @@ bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, s
         --cut;
       std::string kept = Utf8ToCp1250(plain.substr(0, cut));
       kept += "\r\n";
-      kept += Utf8ToCp1250(
-          QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
-                         "ponieważ cały tekst przekracza limit wydruku.]")
-              .arg(cut)
-              .arg(plain.size())
-              .toStdString());
+      kept += Utf8ToCp1250(PrintLimitNotice(cut, plain.size()));
       SetPlainText(kept, target);
     } else {
       SetPlainText(text, target);

@@ -17,13 +17,13 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+} // namespace
+
 // Paths are the file system's UTF-8; messages are Windows-1250.
-std::string FileError(const char *what, const std::filesystem::path &path, int error) {
+std::string FileError(std::string_view what, const std::filesystem::path &path, int error) {
   return std::string(what) + " \"" + Utf8ToCp1250(path.string()) + "\". " +
          Utf8ToCp1250(std::strerror(error));
 }
-
-} // namespace
 
 std::string StreamToString(std::istream &stream) {
   stream.clear();

@@ -9,6 +9,10 @@
 
 namespace velloran {
 
+/// A failed file operation in the program's words (Windows-1250): `what` "<path>".
+/// <cause>, e.g. FileError("Cannot open file", path, errno).
+std::string FileError(std::string_view what, const std::filesystem::path &path, int error);
+
 /// Every byte of the stream, read from its start.
 std::string StreamToString(std::istream &stream);
 /// Every byte of the file. Throws Error('Cannot open file "<path>". <cause>').

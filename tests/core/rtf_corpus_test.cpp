@@ -2,24 +2,18 @@
 // same file (tools/rtf_corpus/ made both), word for word. Where the two differ on purpose,
 // the table below names the words each side has alone, and why.
 #include "support/rtf/reader.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace velloran::rtf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Words split at white space, including the no-break space and the line separator. Marks
 // that only steer layout (object replacement, soft hyphen, zero-width space, byte order
@@ -161,7 +155,8 @@ TEST(RtfCorpus, PlainTextAgreesWithLibreOffice) {
     if (!fs::exists(txt)) continue; // LibreOffice could not read it: nothing to compare
     ++compared;
     const std::string name = rtf.stem().string();
-    const WordDiff diff = Diff(Words(ReadFile(txt)), Words(ReadRtf(ReadFile(rtf)).PlainText()));
+    const WordDiff diff =
+        Diff(Words(FileToString(txt)), Words(ReadRtf(FileToString(rtf)).PlainText()));
     const std::string lo = Join(diff.onlyExpected), ours = Join(diff.onlyOurs);
     const auto known = KnownDifferences().find(name);
     // Agreement as the held-out corpus measured it: the same word sequence to 95%.

@@ -1,5 +1,6 @@
 // The parts of the RTF reader on their own: the tokenizer, the code pages, list numbers and
 // hyperlink targets.
+#include "support/cp1250.h"
 #include "support/rtf/codepage.h"
 #include "support/rtf/numbering.h"
 #include "support/rtf/tokenizer.h"
@@ -68,6 +69,7 @@ std::string Decode(int codePage, std::string_view bytes) {
 
 TEST(RtfCodePages, DecodeThroughIconv) {
   EXPECT_EQ(Decode(1250, "\xb3\xf3\x9f"), "łóź");
+  EXPECT_EQ(Decode(1250, "\x81\x98"), Cp1250ToUtf8("\x81\x98")); // as in plain text
   EXPECT_EQ(Decode(1251, "\xcf\xf0\xe8"), "При");
   EXPECT_EQ(Decode(10000, "Caf\x8e"), "Café");        // Mac Roman
   EXPECT_EQ(Decode(850, "\x81"), "ü");                // DOS

@@ -1,6 +1,9 @@
 // Single-byte code pages are decoded through a 256-entry table that iconv fills once per
-// code page; multi-byte ones through iconv itself, a run of text at a time.
+// code page (Windows-1250 takes the program's own); multi-byte ones through iconv itself, a
+// run of text at a time.
 #include "support/rtf/codepage.h"
+
+#include "support/cp1250.h"
 
 #include <iconv.h>
 
@@ -79,6 +82,14 @@ size_t Convert(iconv_t cd, std::string_view in, std::u32string &out, int &error)
 }
 
 std::unique_ptr<CodePageInfo> Load(int codePage) {
+  if (codePage == 1250) {
+    // The program's own code page reads as everywhere else in it: through its one table,
+    // where every byte has a character, so that rich and plain text agree.
+    auto info = std::make_unique<CodePageInfo>();
+    for (int b = 0; b < 256; ++b)
+      info->single[static_cast<size_t>(b)] = Cp1250ToUnicode(static_cast<unsigned char>(b));
+    return info;
+  }
   iconv_t cd = iconv_open("UTF-32LE", IconvName(codePage).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
   auto info = std::make_unique<CodePageInfo>();
@@ -305,31 +316,10 @@ char32_t ZapfDingbats(unsigned char b) {
 }
 
 bool StartsWith(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
-  return true;
+  return SameTextCi(name.substr(0, prefix.size()), prefix);
 }
 
 } // namespace
-
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int CharsetCodePage(int charset, int documentCodePage) {
   switch (charset) {

@@ -23,8 +23,9 @@ SymbolFont SymbolFontOf(std::string_view name, int charset);
 char32_t SymbolChar(SymbolFont font, unsigned char byte);
 
 /// Decodes bytes of one code page, appending UTF-8 to `out`. Bytes that the code page does
-/// not define, and a multi-byte sequence cut short, become U+FFFD. A code page iconv does
-/// not know is read as Windows-1252.
+/// not define, and a multi-byte sequence cut short, become U+FFFD; Windows-1250 reads as
+/// Cp1250ToUnicode does, every byte a character. A code page iconv does not know is read
+/// as Windows-1252.
 void DecodeCodePage(int codePage, std::string_view bytes, std::string &out);
 
 /// Whether the code page has characters of more than one byte (932, 936, 949, 950, 1361,
@@ -33,8 +34,5 @@ bool IsMultiByteCodePage(int codePage);
 
 /// Whether `byte` starts a character of two bytes in a multi-byte code page.
 bool IsLeadByte(int codePage, unsigned char byte);
-
-/// Appends the UTF-8 form of a Unicode scalar value.
-void AppendUtf8(std::string &out, char32_t c);
 
 } // namespace velloran::rtf

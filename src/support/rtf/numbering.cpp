@@ -1,5 +1,7 @@
 #include "support/rtf/numbering.h"
 
+#include "support/cp1250.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -80,17 +82,12 @@ std::string NumberText(ListKind kind, int n) {
   return {};
 }
 
-// The target of a HYPERLINK field instruction: its first argument, or "#" and the
-// bookmark after \l.
-
 std::string HyperlinkTarget(std::string_view inst) {
   size_t at = inst.find_first_not_of(' ');
   if (at == std::string_view::npos) return {};
   inst.remove_prefix(at);
   constexpr std::string_view kWord = "HYPERLINK";
-  if (inst.size() < kWord.size()) return {};
-  for (size_t i = 0; i < kWord.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(inst[i])) != kWord[i]) return {};
+  if (!SameTextCi(inst.substr(0, kWord.size()), kWord)) return {};
   inst.remove_prefix(kWord.size());
   std::string target;
   bool bookmark = false;
@@ -128,7 +125,5 @@ std::string HyperlinkTarget(std::string_view inst) {
   if (bookmark && !target.empty()) return "#" + target;
   return target;
 }
-
-// A control word as it stood in the input, without its delimiter.
 
 } // namespace velloran::rtf

@@ -5,6 +5,7 @@
 // bytes of an East-Asian character may come from either.
 #include "support/rtf/reader.h"
 
+#include "support/cp1250.h"
 #include "support/rtf/codepage.h"
 #include "support/rtf/keywords.h"
 #include "support/rtf/numbering.h"
@@ -816,15 +817,8 @@ private:
 
   void PictureHex(std::string_view bytes) {
     for (const char c : bytes) {
-      int v;
-      if (c >= '0' && c <= '9')
-        v = c - '0';
-      else if (c >= 'a' && c <= 'f')
-        v = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F')
-        v = c - 'A' + 10;
-      else
-        continue;
+      const int v = HexValue(c);
+      if (v < 0) continue;
       if (nibble_ < 0) {
         nibble_ = v;
       } else {

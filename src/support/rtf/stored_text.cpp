@@ -3,8 +3,6 @@
 #include "support/cp1250.h"
 #include "support/rtf/reader.h"
 
-#include <cctype>
-
 namespace velloran::rtf {
 
 std::string NormaliseLineBreaks(std::string_view text) {
@@ -28,10 +26,7 @@ std::string NormaliseLineBreaks(std::string_view text) {
 
 bool IsRichText(std::string_view text) {
   static constexpr std::string_view kMagic = "{\\rtf";
-  if (text.size() < kMagic.size()) return false;
-  for (size_t i = 0; i < kMagic.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != kMagic[i]) return false;
-  return true;
+  return SameTextCi(text.substr(0, kMagic.size()), kMagic);
 }
 
 std::string StoredTextPlainText(std::string_view stored) {

@@ -25,6 +25,9 @@ struct Token {
   unsigned char byte = 0;
 };
 
+/// The value of a hexadecimal digit of either case, or -1 for any other character.
+int HexValue(char c);
+
 class Tokenizer {
 public:
   static constexpr size_t kMaxWordLength = 32;
