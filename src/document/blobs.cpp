@@ -20,23 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileCloser {
-  void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 [[noreturn]] void ThrowReadError(std::string_view what, std::string_view cause) {
   throw Error("Stream read error: " + std::string(what) + ": " + std::string(cause));
 }
 
 std::string PathText(const fs::path &p) { return Utf8ToCp1250(p.string()); }
-
-FilePtr OpenForReading(const fs::path &path) {
-  // Not inherited by programs started meanwhile (the document's application).
-  FilePtr f(std::fopen(path.c_str(), "rbe"));
-  if (!f) throw Error(FileError("Cannot open file", path, errno));
-  return f;
-}
 
 // Positions the file after the block's count and returns the count, checked to fit.
 std::uint32_t ReadBlockCount(std::FILE *file, std::int64_t position, std::string_view what) {
@@ -155,7 +143,7 @@ std::string ReadBlockAt(std::FILE *file, std::int64_t position, std::string_view
 }
 
 std::string ReadCommentBlock(const fs::path &procedureFile, std::int64_t position) {
-  const FilePtr f = OpenForReading(procedureFile);
+  const FilePtr f = OpenFileForReading(procedureFile);
   return ReadBlockAt(f.get(), position, "comment block");
 }
 
@@ -216,7 +204,7 @@ ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t po
   if (!fs::exists(procedureFile, ec)) return {ExtractStatus::ProcedureFileMissing, {}};
 
   const fs::path target = FreeDocumentTarget(tempFolder, DocumentFileName(safeName), options.keep);
-  const FilePtr in = OpenForReading(procedureFile);
+  const FilePtr in = OpenFileForReading(procedureFile);
   const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
   if (count == 0) return {ExtractStatus::NoDocument, {}};
 
@@ -263,7 +251,7 @@ std::string DocumentFileName(std::string_view safeName) {
 }
 
 std::optional<std::uint64_t> DocumentSize(const fs::path &procedureFile, std::int64_t position) {
-  const FilePtr in = OpenForReading(procedureFile);
+  const FilePtr in = OpenFileForReading(procedureFile);
   const std::uint32_t count = ReadBlockCount(in.get(), position, "document block");
   if (count == 0) return std::nullopt;
   return InflateFile(

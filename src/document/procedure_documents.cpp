@@ -6,11 +6,9 @@
 #include "support/files.h"
 #include "support/streams.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace velloran {
@@ -58,10 +56,7 @@ std::string FreeName(const fs::path &folder, const std::string &name,
 
 std::vector<DocumentEntry> ListDocuments(const fs::path &procedureFile,
                                          const TQuorTreeNodes &tree) {
-  struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file;
+  FilePtr file;
   std::vector<DocumentEntry> entries;
   for (int i = 0; i < tree.Count(); ++i) {
     const TQuorTreeNode *node = tree.NodeAt(i);
@@ -75,10 +70,7 @@ std::vector<DocumentEntry> ListDocuments(const fs::path &procedureFile,
     if (!hasBlock) {
       entry.State = DocumentState::Missing;
     } else {
-      if (!file) {
-        file.reset(std::fopen(procedureFile.c_str(), "rb"));
-        if (!file) throw Error(FileError("Cannot open file", procedureFile, errno));
-      }
+      if (!file) file = OpenFileForReading(procedureFile);
       try {
         // An entry with a comment only has an empty document block.
         entry.StoredBytes = DocumentBlockCount(file.get(), entry.Position);

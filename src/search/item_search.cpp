@@ -4,22 +4,16 @@
 #include "document/procedure.h"
 #include "support/cp1250.h"
 #include "support/error.h"
+#include "support/streams.h"
 #include "tree/node_tree.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <utility>
 
 namespace velloran {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE *f) const { std::fclose(f); }
-};
 
 // A blob position as the reader stored it: decimal text; empty or "0" means none.
 std::int64_t CommentPosition(std::string_view text) {
@@ -158,10 +152,7 @@ std::vector<std::string> ReadCommentTexts(const Procedure &procedure,
       blocks.emplace_back(at, index);
   if (blocks.empty()) return texts;
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(procedure.FilePath.c_str(), "rb"));
-  if (!file)
-    throw Error("Cannot open file \"" + Utf8ToCp1250(procedure.FilePath) + "\". " +
-                Utf8ToCp1250(std::strerror(errno)));
+  const FilePtr file = OpenFileForReading(procedure.FilePath);
   // In file order the reads go forward through the file, as the reader wrote the blocks.
   std::sort(blocks.begin(), blocks.end());
   for (const auto &[at, item] : blocks) {

@@ -10,14 +10,6 @@
 #include <memory>
 
 namespace velloran {
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-} // namespace
 
 // Paths are the file system's UTF-8; messages are Windows-1250.
 std::string FileError(std::string_view what, const std::filesystem::path &path, int error) {
@@ -31,9 +23,14 @@ std::string StreamToString(std::istream &stream) {
   return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-std::string FileToString(const std::filesystem::path &path) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+FilePtr OpenFileForReading(const std::filesystem::path &path) {
+  FilePtr f(std::fopen(path.c_str(), "rbe"));
   if (!f) throw Error(FileError("Cannot open file", path, errno));
+  return f;
+}
+
+std::string FileToString(const std::filesystem::path &path) {
+  const FilePtr f = OpenFileForReading(path);
   std::string out;
   char buffer[65536];
   for (;;) {

@@ -1,13 +1,26 @@
 // Whole-stream and whole-file byte transfers.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace velloran {
+
+/// Closes a C file when its owner goes.
+struct FileCloser {
+  void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+/// Opens a file for reading, its descriptor not inherited by programs started meanwhile
+/// (a document's application must not seem to hold the procedure file). Throws the
+/// program's "Cannot open file" error.
+FilePtr OpenFileForReading(const std::filesystem::path &path);
 
 /// A failed file operation in the program's words (Windows-1250): `what` "<path>".
 /// <cause>, e.g. FileError("Cannot open file", path, errno).
