@@ -22,6 +22,12 @@
 
 namespace velloran::bench {
 
+/// The middle of a set of timings (the upper one of an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // Best of `runs` timings of the process's CPU time, in milliseconds: the machine may be
 // shared, and CPU time is what the work itself costs.
 inline double BestMs(int runs, const std::function<void()> &work) {

@@ -4,6 +4,8 @@
 // `velloran-cli find` against `velloran-cli info` on the same file.
 //
 //   bench_search [ITEMS] [RUNS]
+#include "bench_common.h"
+
 #include "app/filter_bar.h"
 #include "app/find_bar.h"
 #include "app/main_window.h"
@@ -31,13 +33,9 @@
 #include <vector>
 
 using namespace velloran;
+using velloran::bench::Median;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double Max(const std::vector<double> &v) {
   return v.empty() ? 0 : *std::max_element(v.begin(), v.end());

@@ -3,6 +3,7 @@
 // the core reader in this process and the command-line tool's run on the same file.
 //
 //   bench_startup [ITEMS] [RUNS]
+#include "bench_common.h"
 #include "document/reader.h"
 #include "iep_writer.h"
 
@@ -20,10 +21,7 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using velloran::bench::Median;
 
 // Runs a program and returns its wall time in milliseconds, or -1 when it failed.
 double RunTimed(const QString &program, const QStringList &args, const QProcessEnvironment &env) {

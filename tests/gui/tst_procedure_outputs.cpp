@@ -19,17 +19,13 @@
 using namespace velloran;
 using testing_support::ChooseFile;
 using testing_support::FakeOpener;
+using testing_support::ReadAll;
 using testing_support::WhenModal;
 namespace fx = velloran::fixture;
 
 namespace {
 
 std::string Cp(const char *utf8) { return Utf8ToCp1250(utf8); }
-
-QByteArray ReadAll(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool Named(QWidget *w, const char *name) { return w->objectName() == QLatin1String(name); }
 
