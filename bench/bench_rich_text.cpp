@@ -57,9 +57,10 @@ std::string Number(long i) { return std::to_string(i); }
 // A one-megabyte document as an author writes it: formatted paragraphs, a table every
 // so often, one picture.
 std::string MixedDocument(size_t bytes) {
+  // A 2x2 picture, red over blue.
   std::string png = "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a73000000"
-                    "1649444154789c63f8cfc0f09f81e13f03c37f0686ff0c00271a05fb0a8ad9ec0000000049"
-                    "454e44ae426082";
+                    "1149444154789c63f8cfc000440c60f23f001bf203fdf3e74bb10000000049454e44ae4260"
+                    "82";
   std::string text = kRtfHead;
   text += "{\\pict\\pngblip\\picw2\\pich2\\picwgoal1440\\pichgoal1440 " + png + "}\\par ";
   return Fill(
@@ -174,6 +175,8 @@ int RunShape(int argc, char **argv, const Shape &shape, size_t bytes) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Runs without a desktop unless told otherwise; the children inherit it.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (argc >= 3 && std::strcmp(argv[1], "--shape") == 0) {
     const size_t mib = argc >= 4 ? std::strtoul(argv[3], nullptr, 10) : 10;
     for (const Shape &shape : Shapes())
