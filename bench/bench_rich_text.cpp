@@ -130,6 +130,24 @@ const std::vector<Shape> &Shapes() {
              },
              "}");
        }},
+      // As Word writes a table: padding, every side bordered, cells merged down and across.
+      {"rtf-merged-table-cells",
+       [](size_t n) {
+         return Fill(
+             kRtfHead, n,
+             [](long i) {
+               const std::string box = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                       "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+               std::string row = "\\trowd\\trgaph108" + box +
+                                 (i % 4 == 0 ? "\\clvmgf" : "\\clvmrg") + "\\cellx1000" + box +
+                                 "\\cellx2000" + box + "\\clmgf\\cellx3000" + box +
+                                 "\\clmrg\\cellx4000";
+               for (int c = 0; c < 4; ++c)
+                 row += "\\pard\\intbl " + Number(i) + "." + Number(c) + "\\cell";
+               return row + "\\row ";
+             },
+             "}");
+       }},
       {"rtf-endless-word",
        [](size_t n) { return std::string(kRtfHead) + std::string(n, 'y') + "}"; }},
   };

@@ -10,6 +10,7 @@
 #include "support/rich_text.h"
 
 #include "support/cp1250.h"
+#include "support/rtf/table_grid.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -380,39 +381,40 @@ private:
   }
 
   void AddTable(QTextCursor &cursor, Flow &flow, const rtf::Table &table) {
-    int columns = 0;
+    int widest = 0;
     for (const auto &row : table.rows)
-      columns = std::max(columns, static_cast<int>(row.cells.size()));
-    if (columns == 0) return;
+      widest = std::max(widest, static_cast<int>(row.cells.size()));
+    if (widest == 0) return;
     QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderBrush(QColor(128, 128, 128));
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    // Lines only where the author drew borders (below, cell by cell): a grid of lines would
+    // show a layout table as something it is not.
+    format.setBorder(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
-    format.setCellPadding(3);
+    format.setCellPadding(0);
     format.setAlignment(Qt::AlignLeft);
-    const auto &edges = table.rows.front().cellRightEdges;
-    if (static_cast<int>(edges.size()) == columns) {
-      QList<QTextLength> widths;
-      int left = 0;
-      bool valid = true;
-      for (int edge : edges) {
-        if (edge <= left) valid = false;
-        widths.append(QTextLength(QTextLength::FixedLength, Pixels(edge - left)));
-        left = edge;
-      }
-      if (valid) format.setColumnWidthConstraints(widths);
-    }
     // Qt's time to lay out a table grows with the square of its cells, so a long table is
     // shown as a stack of tables of a few hundred cells each, joined without a gap. Every
     // cell still costs a block, so a document gets a budget of cells; rows beyond it are
     // shown as tab-separated paragraphs.
     const int tableRows = static_cast<int>(
-        std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / columns)));
-    tableCellBudget_ -= tableRows * columns;
+        std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / widest)));
+    const rtf::TableColumns columns = rtf::ColumnsOf(table, static_cast<size_t>(tableRows));
+    if (!columns.widths.empty()) {
+      QList<QTextLength> widths;
+      for (int width : columns.widths)
+        widths.append(QTextLength(QTextLength::FixedLength, Pixels(width)));
+      format.setColumnWidthConstraints(widths);
+    }
+    // Half the gap between cells on either side of a cell's text, as the author's program
+    // leaves it; 3 pixels all round where the file does not say.
+    const int gap = table.rows.front().gap;
+    cellPadding_ = gap >= 0 ? std::min<qreal>(Pixels(gap), 20) : -1;
+    if (gap < 0) format.setCellPadding(3);
+    tableCellBudget_ -= tableRows * std::max(widest, columns.count);
     Flush(cursor, flow);
-    const int chunkRows = std::max(1, kMaxCellsPerTable / columns);
+    const int chunkRows = std::max(1, kMaxCellsPerTable / std::max(widest, columns.count));
     for (int first = 0; first < tableRows; first += chunkRows) {
       const int rows = std::min(chunkRows, tableRows - first);
       if (first > 0) {
@@ -424,8 +426,8 @@ private:
         tiny.setFontPointSize(1);
         cursor.setBlockCharFormat(tiny);
       }
-      QTextTable *qtable = cursor.insertTable(rows, columns, format);
-      FillTable(qtable, table, first, rows);
+      QTextTable *qtable = cursor.insertTable(rows, columns.count, format);
+      FillTable(qtable, table, columns, first, rows);
       cursor = doc_->rootFrame()->lastCursorPosition();
       flow = Flow{}; // the table leaves an empty paragraph after itself
     }
@@ -459,16 +461,45 @@ private:
     }
   }
 
-  void FillTable(QTextTable *qtable, const rtf::Table &table, int first, int rows) {
-    for (int r = 0; r < rows; ++r) {
-      const auto &cells = table.rows[static_cast<size_t>(first + r)].cells;
-      for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-        QTextCursor cellCursor = qtable->cellAt(r, c).firstCursorPosition();
-        Flow flow;
-        for (const rtf::Paragraph &p : cells[static_cast<size_t>(c)].paragraphs)
+  void FillTable(QTextTable *qtable, const rtf::Table &table, const rtf::TableColumns &columns,
+                 int first, int rows) {
+    const auto placed =
+        rtf::PlaceCells(table, columns, static_cast<size_t>(first), static_cast<size_t>(rows));
+    for (const rtf::PlacedCell &cell : placed) {
+      QTextCursor cellCursor = qtable->cellAt(cell.row, cell.column).firstCursorPosition();
+      Flow flow;
+      for (const rtf::TableCell *part : cell.parts)
+        for (const rtf::Paragraph &p : part->paragraphs)
           AddParagraph(cellCursor, flow, p);
-        Flush(cellCursor, flow);
+      Flush(cellCursor, flow);
+    }
+    // Merged and given their borders and padding once filled: a cell keeps its spans in
+    // the format of its first block's separator, which a paragraph's format would replace.
+    for (const rtf::PlacedCell &cell : placed) {
+      if (cell.rows > 1 || cell.columns > 1)
+        qtable->mergeCells(cell.row, cell.column, cell.rows, cell.columns);
+      std::uint8_t borders = 0;
+      for (const rtf::TableCell *part : cell.parts)
+        borders |= part->borders;
+      if (cellPadding_ < 0 && borders == 0) continue;
+      QTextTableCell qcell = qtable->cellAt(cell.row, cell.column);
+      QTextTableCellFormat format = qcell.format().toTableCellFormat();
+      if (cellPadding_ >= 0) {
+        format.setLeftPadding(cellPadding_);
+        format.setRightPadding(cellPadding_);
+        format.setTopPadding(1);
+        format.setBottomPadding(1);
       }
+      if (borders != 0) {
+        const auto side = [&borders](rtf::CellBorder which) { return borders & which ? 1 : 0; };
+        format.setTopBorder(side(rtf::kTopBorder));
+        format.setLeftBorder(side(rtf::kLeftBorder));
+        format.setBottomBorder(side(rtf::kBottomBorder));
+        format.setRightBorder(side(rtf::kRightBorder));
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(QColor(Qt::black));
+      }
+      qcell.setFormat(format);
     }
   }
 
@@ -480,6 +511,7 @@ private:
   std::vector<std::optional<QTextBlockFormat>> blockFormats_;
   std::vector<std::optional<QTextBlockFormat>> listFormats_;
   int tableCellBudget_;
+  qreal cellPadding_ = -1; // of the table being filled; -1: the table's own
 };
 
 // Plain text: every line a paragraph. Lines go into blocks of many lines joined by line

@@ -78,6 +78,7 @@ private slots:
   void printingStopsWithANotice();
   void tabStopsFromTheLineStart();
   void tableCells();
+  void mergedCellsAndBorders();
   void jpegPicture();
   void cliPlainText();
   void hostileInputGivesAPane();
@@ -207,6 +208,36 @@ void TestRichText::tableCells() {
   QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
   QVERIFY(BlockOf(doc, "Po tabeli").isValid());
   QVERIFY(!qobject_cast<QTextTable *>(doc.frameAt(BlockOf(doc, "Po tabeli").position())));
+}
+
+void TestRichText::mergedCellsAndBorders() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("abiword_merged_cells.rtf"), &doc);
+  QTextTable *table = FirstTable(doc);
+  QVERIFY(table);
+  QCOMPARE(table->columns(), 3);
+  const QTextTableCell wide = table->cellAt(0, 0);
+  QCOMPARE(wide.columnSpan(), 2);
+  QCOMPARE(wide.firstCursorPosition().block().text(), QStringLiteral("Scalone dwie kolumny"));
+  QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("C1"));
+  const QTextTableCell tall = table->cellAt(1, 0);
+  QCOMPARE(tall.rowSpan(), 2);
+  QCOMPARE(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("B3"));
+  // AbiWord draws every side; \trgaph36 is the padding beside the text.
+  const QTextTableCellFormat boxed = tall.format().toTableCellFormat();
+  QCOMPARE(boxed.leftBorder(), 1.0);
+  QCOMPARE(boxed.bottomBorder(), 1.0);
+  QCOMPARE(boxed.leftPadding(), 36 / 15.0);
+
+  // Pandoc rules off the header row and nothing else.
+  LoadTextIntoDocument(Fixture("pandoc_table.rtf"), &doc);
+  table = FirstTable(doc);
+  QVERIFY(table);
+  QCOMPARE(table->format().border(), 0.0);
+  const QTextTableCellFormat header = table->cellAt(0, 0).format().toTableCellFormat();
+  QCOMPARE(header.bottomBorder(), 1.0);
+  QCOMPARE(header.topBorder(), 0.0);
+  QCOMPARE(table->cellAt(1, 0).format().toTableCellFormat().bottomBorder(), 0.0);
 }
 
 void TestRichText::jpegPicture() {

@@ -110,11 +110,26 @@ struct Paragraph {
 
 struct TableCell {
   std::vector<Paragraph> paragraphs;
+  /// Joined to the cell on its left (\clmrg) or to the one above (\clvmrg). Such a cell
+  /// is normally empty; any text it has shows in the cell it joins.
+  bool mergedLeft = false;
+  bool mergedUp = false;
+  /// The sides the author drew a border on (\clbrdrt and the others), of CellBorder.
+  std::uint8_t borders = 0;
+};
+
+/// Sides of a cell, as bits of TableCell::borders.
+enum CellBorder : std::uint8_t {
+  kTopBorder = 1,
+  kLeftBorder = 2,
+  kBottomBorder = 4,
+  kRightBorder = 8
 };
 
 struct TableRow {
   std::vector<TableCell> cells;
   std::vector<int> cellRightEdges; ///< twips from the row's left edge, one per cell if given
+  int gap = -1; ///< \trgaphN: half the space between two cells' text, twips; -1 if not given
 };
 
 struct Table {

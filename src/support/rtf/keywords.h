@@ -122,6 +122,16 @@ enum class Kw {
   // tables
   Trowd,
   Cellx,
+  TrGaph,
+  ClMrg,
+  ClVMrg,
+  CellBorderTop, // \clbrdrt: the border words that follow are a cell's top border
+  CellBorderLeft,
+  CellBorderBottom,
+  CellBorderRight,
+  OtherBorder, // a row's or a paragraph's border, not shown
+  BorderLine,  // a border's line style: the border is drawn
+  NoBorder,    // \brdrnone, \brdrnil, \brdrtbl
   Cell,
   Row,
   NestCell,

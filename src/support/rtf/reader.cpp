@@ -687,11 +687,44 @@ private:
       break;
     // tables
     case Kw::Trowd:
-      if (s.dest == Dest::Normal) rowEdges_.clear();
+      if (s.dest == Dest::Normal) rowDef_ = {};
       break;
     case Kw::Cellx:
-      if (s.dest == Dest::Normal && static_cast<int>(rowEdges_.size()) < kMaxTableColumns)
-        rowEdges_.push_back(Clamp(param, -kMaxTwips, 10 * kMaxTwips));
+      if (s.dest == Dest::Normal && static_cast<int>(rowDef_.edges.size()) < kMaxTableColumns) {
+        rowDef_.edges.push_back(Clamp(param, -kMaxTwips, 10 * kMaxTwips));
+        rowDef_.cells.push_back(rowDef_.next);
+      }
+      rowDef_.next = {};
+      rowDef_.side = 0;
+      break;
+    case Kw::TrGaph:
+      if (s.dest == Dest::Normal) rowDef_.gap = Clamp(param, 0, kMaxTwips);
+      break;
+    case Kw::ClMrg:
+      if (s.dest == Dest::Normal) rowDef_.next.mergedLeft = true;
+      break;
+    case Kw::ClVMrg:
+      if (s.dest == Dest::Normal) rowDef_.next.mergedUp = true;
+      break;
+    case Kw::CellBorderTop:
+      rowDef_.side = kTopBorder;
+      break;
+    case Kw::CellBorderLeft:
+      rowDef_.side = kLeftBorder;
+      break;
+    case Kw::CellBorderBottom:
+      rowDef_.side = kBottomBorder;
+      break;
+    case Kw::CellBorderRight:
+      rowDef_.side = kRightBorder;
+      break;
+    case Kw::OtherBorder:
+      rowDef_.side = 0;
+      break;
+    case Kw::BorderLine:
+      if (s.dest == Dest::Normal) rowDef_.next.borders |= rowDef_.side;
+      break;
+    case Kw::NoBorder:
       break;
     case Kw::Cell:
       if (s.dest == Dest::Normal) EndCell();
@@ -1291,7 +1324,13 @@ private:
     if (!nestedRow_.empty()) EndNestedRow();
     if (!cell_.paragraphs.empty() || !paragraph_.runs.empty()) EndCell();
     if (row_.cells.empty()) return;
-    row_.cellRightEdges = rowEdges_;
+    row_.cellRightEdges = rowDef_.edges;
+    row_.gap = rowDef_.gap;
+    for (size_t c = 0; c < row_.cells.size() && c < rowDef_.cells.size(); ++c) {
+      row_.cells[c].mergedLeft = rowDef_.cells[c].mergedLeft;
+      row_.cells[c].mergedUp = rowDef_.cells[c].mergedUp;
+      row_.cells[c].borders = rowDef_.cells[c].borders;
+    }
     table_.rows.push_back(std::move(row_));
     row_ = {};
   }
@@ -1416,7 +1455,18 @@ private:
   int nibble_ = -1;
   ParaFormat::TabKind tabKind_ = ParaFormat::TabKind::Left;
 
-  std::vector<int> rowEdges_;
+  // The row definition (\trowd to the last \cellx) lasts until the next \trowd.
+  struct CellDef {
+    bool mergedLeft = false, mergedUp = false;
+    std::uint8_t borders = 0;
+  };
+  struct RowDef {
+    std::vector<int> edges;
+    std::vector<CellDef> cells;
+    CellDef next; // the cell whose \cellx is still to come
+    int gap = -1;
+    std::uint8_t side = 0; // the side of `next` whose border the next line style draws
+  } rowDef_;
   TableCell cell_;
   TableRow row_;
   Table table_;
