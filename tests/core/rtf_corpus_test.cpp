@@ -102,6 +102,12 @@ const std::map<std::string, KnownDifference> &KnownDifferences() {
   static const char kHidden[] = "hidden text (\\v): LibreOffice's text export keeps it";
   static const std::map<std::string, KnownDifference> known = {
       {"abiword_lists", {"◦ ◦", "• •", kListTemplate}},
+      {"doxygen_module",
+       {"XE \"USTAWOWYterminy.c\"XE \"terminy.cUSTAWOWY\"USTAWOWY XE \"SADOWYterminy.c\"XE "
+        "\"terminy.cSADOWY\"SADOWY",
+        "pagenum USTAWOWY SADOWY",
+        "index entries ({\\xe \\v ...}, hidden): LibreOffice shows their field code, we hide "
+        "them; and the stored result of one PAGEREF field, which LibreOffice's text drops"}},
       {"libreoffice_docx_mixed", {"◦ ◦", "– –", kListTemplate}},
       {"libreoffice_html_lists", {"◦ ◦", "• •", kListTemplate}},
       {"libreoffice_odt_frames",

@@ -4,8 +4,9 @@
     rtf_corpus.py produce [TOOL...]   run the producers installed here on sources.py
     rtf_corpus.py expected   write NAME.txt beside every NAME.rtf with LibreOffice
 
-Producers: LibreOffice (soffice), AbiWord, pandoc, latex2rtf, enscript and
-Perl's Pod::Simple::RTF. A producer that is not installed is skipped with a note.
+Producers: LibreOffice (soffice), AbiWord, pandoc, latex2rtf, enscript, Perl's
+Pod::Simple::RTF and RTF::Writer, doxygen, highlight and Pygments (pygmentize). A producer
+that is not installed is skipped with a note.
 The expected texts are LibreOffice's "Text (encoded)" export in UTF-8; they are made once
 and committed, so neither the build nor the tests need LibreOffice.
 """
@@ -120,6 +121,46 @@ def produce():
                                     "my $p = Pod::Simple::RTF->new; $p->output_fh(*STDOUT); $p->parse_file($ARGV[0])",
                                     f"{name}.pod"], cwd=tmp, check=True, stdout=out)
                 keep(tmp, f"pod_{name}.rtf", f"podrtf_{name}")
+
+        if have("doxygen"):
+            for name, files in sources.DOXYGEN.items():
+                work = Path(tmp, f"dox_{name}")
+                work.mkdir()
+                for file, text in files.items():
+                    (work / file).write_text(text, encoding="utf-8")
+                (work / "Doxyfile").write_text(
+                    "PROJECT_NAME = Pisma\nINPUT = " + " ".join(files) + "\n"
+                    "GENERATE_HTML = NO\nGENERATE_LATEX = NO\nGENERATE_RTF = YES\n"
+                    "RTF_OUTPUT = rtf\nOUTPUT_LANGUAGE = Polish\nQUIET = YES\n"
+                    "WARNINGS = NO\nEXTRACT_ALL = YES\n", encoding="utf-8")
+                run(["doxygen", "Doxyfile"], work)
+                keep(work, "rtf/refman.rtf", f"doxygen_{name}")
+
+        for name, (file, text) in sources.CODE.items():
+            Path(tmp, file).write_text(text, encoding="utf-8")
+        sample = ("pisma.h", sources.DOXYGEN["class"]["pisma.h"])
+        Path(tmp, sample[0]).write_text(sample[1], encoding="utf-8")
+        if have("highlight"):
+            run(["highlight", "-O", "rtf", "--encoding=utf-8", "-i", "pisma.h", "-o",
+                 "hl_cpp.rtf"], tmp)
+            keep(tmp, "hl_cpp.rtf", "highlight_cpp")
+            file = sources.CODE["python"][0]
+            run(["highlight", "-O", "rtf", "--encoding=utf-8", "--page-color",
+                 "--style=edit-vim", "--line-numbers", "-i", file, "-o", "hl_py.rtf"], tmp)
+            keep(tmp, "hl_py.rtf", "highlight_python")
+        if have("pygmentize"):
+            run(["pygmentize", "-f", "rtf", "-o", "pg_cpp.rtf", "pisma.h"], tmp)
+            keep(tmp, "pg_cpp.rtf", "pygments_cpp")
+            file = sources.CODE["sql"][0]
+            run(["pygmentize", "-f", "rtf", "-O", "style=friendly,linenos=1", "-o",
+                 "pg_sql.rtf", file], tmp)
+            keep(tmp, "pg_sql.rtf", "pygments_sql")
+
+        if have("perl") and subprocess.run(["perl", "-MRTF::Writer", "-e", "1"],
+                                           stderr=subprocess.DEVNULL).returncode == 0:
+            Path(tmp, "writer.pl").write_text(sources.RTF_WRITER, encoding="utf-8")
+            run(["perl", "writer.pl", "rw_note.rtf"], tmp)
+            keep(tmp, "rw_note.rtf", "rtfwriter_note")
 
 
 def expected():

@@ -287,3 +287,106 @@ The quick brown fox jumps over the lazy dog.
 The last line.
 """,
 }
+
+# Doxygen's RTF manual of a documented header and of a C module.
+DOXYGEN = {
+    "class": {"pisma.h": """/// @file pisma.h
+/// @brief Obsługa pism w sprawie — przykład dla generatora dokumentacji.
+
+/**
+ * @brief Pismo wpływające do sądu.
+ *
+ * Pismo ma **datę wpływu**, *sygnaturę* i listę załączników:
+ * - wniosek główny,
+ * - pełnomocnictwo,
+ * - dowód uiszczenia opłaty.
+ *
+ * | Pole      | Znaczenie            |
+ * |-----------|----------------------|
+ * | sygnatura | znak sprawy, np. I C 12/19 |
+ * | termin    | dzień, do którego trzeba odpowiedzieć |
+ */
+class Pismo {
+public:
+  /// Zwraca liczbę dni do terminu; ujemną, gdy termin minął.
+  /// @param dzisiaj data w formacie RRRR-MM-DD
+  /// @return liczba dni (zażółć gęślą jaźń)
+  int DniDoTerminu(const char *dzisiaj) const;
+};
+"""},
+    "module": {"terminy.c": """/** @file terminy.c
+ *  @brief Liczenie terminów procesowych.
+ *
+ *  @note Dni ustawowo wolne od pracy przesuwają koniec terminu.
+ *  @warning Termin liczy się od dnia następnego po doręczeniu.
+ */
+
+/** Rodzaj terminu. */
+enum Rodzaj {
+  USTAWOWY,  /**< wynika z ustawy */
+  SADOWY     /**< wyznaczony przez sąd, zob. @ref koniec_terminu */
+};
+
+/**
+ * @brief Dzień, w którym upływa termin.
+ *
+ * Kroki:
+ * 1. dodaj liczbę dni do daty doręczenia;
+ * 2. jeżeli wypada w sobotę lub święto:
+ *    - przesuń na najbliższy dzień roboczy,
+ *    - zapisz powód przesunięcia;
+ * 3. zwróć wynik.
+ *
+ * @code
+ * int koniec = koniec_terminu(doreczenie, 14);
+ * @endcode
+ *
+ * @param doreczenie dzień doręczenia (liczba dni od 1970-01-01)
+ * @param dni długość terminu w dniach
+ * @return dzień upływu terminu
+ */
+int koniec_terminu(int doreczenie, int dni);
+"""},
+}
+
+# Source code for the highlighters (highlight and Pygments), each with its own options.
+CODE = {
+    "python": ("wezwanie.py", """# Wezwanie do uzupełnienia braków formalnych
+import datetime
+
+
+def termin(doreczenie: datetime.date, dni: int = 7) -> datetime.date:
+    \"\"\"Zwraca dzień upływu terminu (zażółć gęślą jaźń).\"\"\"
+    koniec = doreczenie + datetime.timedelta(days=dni)
+    while koniec.weekday() >= 5:  # sobota, niedziela
+        koniec += datetime.timedelta(days=1)
+    return koniec
+
+
+print(f"Termin: {termin(datetime.date(2019, 3, 7))}")
+"""),
+    "sql": ("sprawy.sql", """-- Sprawy z terminem w bieżącym tygodniu
+SELECT s.sygnatura, s.nazwa AS "Nazwa sprawy", t.termin
+FROM sprawy s
+JOIN terminy t ON t.sprawa_id = s.id
+WHERE t.termin BETWEEN CURRENT_DATE AND CURRENT_DATE + 7
+  AND s.status <> 'zamknięta'
+ORDER BY t.termin;
+"""),
+}
+
+# A note written with Perl's RTF::Writer: paragraphs, formatting, a bordered table.
+RTF_WRITER = r"""use utf8;
+use RTF::Writer;
+my $rtf = RTF::Writer->new_to_file($ARGV[0]);
+$rtf->prolog('title' => "Notatka", 'fonts' => ['Times New Roman', 'Courier New']);
+$rtf->paragraph(\'\b', "Notatka służbowa");
+$rtf->paragraph("Zażółć gęślą jaźń. Termin: 7 marca 2019 r., godz. 10:00.");
+$rtf->paragraph(\'\i', "Kursywa", \'\i0', " i zwykły tekst z tabulatorem:\ttutaj.");
+my $decl = RTF::Writer::TableRowDecl->new('widths' => [2000, 3000, 2500], 'borders' => 'n s e w');
+$rtf->row($decl, "Nr", "Czynność", "Termin");
+$rtf->row($decl, "1", "Złożenie wniosku", "2019-03-07");
+$rtf->row($decl, "2", "Decyzja", "2019-04-30");
+$rtf->paragraph("Po tabeli: cudzysłów „polski” i znak €.");
+$rtf->close;
+"""

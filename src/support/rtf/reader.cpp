@@ -1181,13 +1181,13 @@ private:
       } else if (written && !text.empty()) {
         mark.kind = KindFromMarkText(text);
       } else {
-        // A list the file does not define is no list, unless the old-style numbering
-        // beside it says what it is.
+        // A list the file does not define is no list. The old-style numbering beside a
+        // list reference is there for readers without lists, and does not stand in for it.
         mark = {};
       }
     }
     if (!mark.present && s.pn.level != PnInfo::Level::None &&
-        s.pn.level != PnInfo::Level::Continue && mark.listId == 0) {
+        s.pn.level != PnInfo::Level::Continue && s.ls == 0) {
       mark = PnMark(s, written, std::move(text));
     } else if (!mark.present && s.ls == 0 && written && !text.empty()) {
       mark.present = true;
