@@ -473,17 +473,26 @@ private:
           AddParagraph(cellCursor, flow, p);
       Flush(cellCursor, flow);
     }
-    // Merged and given their borders and padding once filled: a cell keeps its spans in
-    // the format of its first block's separator, which a paragraph's format would replace.
+    // Merged and given their borders, padding, shading and alignment once filled: a cell keeps its
+    // spans in the format of its first block's separator, which a paragraph's format would replace.
     for (const rtf::PlacedCell &cell : placed) {
       if (cell.rows > 1 || cell.columns > 1)
         qtable->mergeCells(cell.row, cell.column, cell.rows, cell.columns);
       std::uint8_t borders = 0;
       for (const rtf::TableCell *part : cell.parts)
         borders |= part->borders;
-      if (cellPadding_ < 0 && borders == 0) continue;
+      const rtf::TableCell &first = *cell.parts.front();
+      if (cellPadding_ < 0 && borders == 0 && first.shading.automatic &&
+          first.verticalAlign == rtf::TableCell::VerticalAlign::Top)
+        continue;
       QTextTableCell qcell = qtable->cellAt(cell.row, cell.column);
       QTextTableCellFormat format = qcell.format().toTableCellFormat();
+      if (!first.shading.automatic)
+        format.setBackground(QColor(first.shading.red, first.shading.green, first.shading.blue));
+      if (first.verticalAlign == rtf::TableCell::VerticalAlign::Center)
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+      else if (first.verticalAlign == rtf::TableCell::VerticalAlign::Bottom)
+        format.setVerticalAlignment(QTextCharFormat::AlignBottom);
       if (cellPadding_ >= 0) {
         format.setLeftPadding(cellPadding_);
         format.setRightPadding(cellPadding_);

@@ -29,18 +29,24 @@ std::vector<std::string> Layout(const Table &table) {
 }
 
 TEST(RtfTableGrid, RowDefinitionsReachTheCells) {
-  const Document doc = ReadRtf(
-      "{\\rtf1\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\clmgf\\cellx1000"
-      "\\clbrdrl\\brdrnone\\clmrg\\cellx2000\\clvmgf\\cellx3000 a\\cell b\\cell "
-      "{\\brdrb\\brdrs c}\\cell\\row"
-      "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000 d\\cell e\\cell\\cell\\row}");
+  const Document doc =
+      ReadRtf("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}"
+              "\\trowd\\trgaph108\\clvertalc\\clcbpat1\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\c"
+              "lmgf\\cellx1000"
+              "\\clbrdrl\\brdrnone\\clmrg\\cellx2000\\clvmgf\\cellx3000 a\\cell b\\cell "
+              "{\\brdrb\\brdrs c}\\cell\\row"
+              "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000 d\\cell e\\cell\\cell\\row}");
   const Table &table = OnlyTable(doc);
   ASSERT_EQ(table.rows.size(), 2u);
   const auto &first = table.rows[0];
   EXPECT_EQ(first.gap, 108);
   EXPECT_EQ(first.cellRightEdges, (std::vector<int>{1000, 2000, 3000}));
   EXPECT_EQ(first.cells[0].borders, kTopBorder | kBottomBorder);
+  EXPECT_EQ(first.cells[0].verticalAlign, TableCell::VerticalAlign::Center);
+  EXPECT_EQ(first.cells[0].shading, (Color{false, 1, 2, 3}));
   EXPECT_EQ(first.cells[1].borders, 0); // \brdrnone draws nothing
+  EXPECT_EQ(first.cells[1].verticalAlign, TableCell::VerticalAlign::Top);
+  EXPECT_TRUE(first.cells[1].shading.automatic);
   EXPECT_TRUE(first.cells[1].mergedLeft);
   EXPECT_FALSE(first.cells[2].mergedUp);
   const auto &second = table.rows[1];

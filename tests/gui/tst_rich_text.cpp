@@ -238,6 +238,17 @@ void TestRichText::mergedCellsAndBorders() {
   QCOMPARE(header.bottomBorder(), 1.0);
   QCOMPARE(header.topBorder(), 0.0);
   QCOMPARE(table->cellAt(1, 0).format().toTableCellFormat().bottomBorder(), 0.0);
+
+  // Shading and vertical alignment of a cell.
+  LoadTextIntoDocument("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\trowd\\clvertalb"
+                       "\\clcbpat1\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}",
+                       &doc);
+  table = FirstTable(doc);
+  QVERIFY(table);
+  const QTextTableCellFormat shaded = table->cellAt(0, 0).format().toTableCellFormat();
+  QCOMPARE(shaded.background().color(), QColor(255, 255, 0));
+  QCOMPARE(shaded.verticalAlignment(), QTextCharFormat::AlignBottom);
+  QCOMPARE(table->cellAt(0, 1).format().background().style(), Qt::NoBrush);
 }
 
 void TestRichText::jpegPicture() {

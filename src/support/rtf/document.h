@@ -116,6 +116,9 @@ struct TableCell {
   bool mergedUp = false;
   /// The sides the author drew a border on (\clbrdrt and the others), of CellBorder.
   std::uint8_t borders = 0;
+  enum class VerticalAlign : std::uint8_t { Top, Center, Bottom };
+  VerticalAlign verticalAlign = VerticalAlign::Top;
+  Color shading; ///< \clcbpatN; automatic = none
 };
 
 /// Sides of a cell, as bits of TableCell::borders.

@@ -125,6 +125,10 @@ enum class Kw {
   TrGaph,
   ClMrg,
   ClVMrg,
+  ClVertAlT,
+  ClVertAlC,
+  ClVertAlB,
+  ClCbPat,
   CellBorderTop, // \clbrdrt: the border words that follow are a cell's top border
   CellBorderLeft,
   CellBorderBottom,

@@ -706,6 +706,17 @@ private:
     case Kw::ClVMrg:
       if (s.dest == Dest::Normal) rowDef_.next.mergedUp = true;
       break;
+    case Kw::ClVertAlT:
+    case Kw::ClVertAlC:
+    case Kw::ClVertAlB:
+      if (s.dest == Dest::Normal)
+        rowDef_.next.verticalAlign = kw == Kw::ClVertAlT   ? TableCell::VerticalAlign::Top
+                                     : kw == Kw::ClVertAlC ? TableCell::VerticalAlign::Center
+                                                           : TableCell::VerticalAlign::Bottom;
+      break;
+    case Kw::ClCbPat:
+      if (s.dest == Dest::Normal) rowDef_.next.shading = param;
+      break;
     case Kw::CellBorderTop:
       rowDef_.side = kTopBorder;
       break;
@@ -1330,6 +1341,8 @@ private:
       row_.cells[c].mergedLeft = rowDef_.cells[c].mergedLeft;
       row_.cells[c].mergedUp = rowDef_.cells[c].mergedUp;
       row_.cells[c].borders = rowDef_.cells[c].borders;
+      row_.cells[c].verticalAlign = rowDef_.cells[c].verticalAlign;
+      if (rowDef_.cells[c].shading > 0) row_.cells[c].shading = ColorAt(rowDef_.cells[c].shading);
     }
     table_.rows.push_back(std::move(row_));
     row_ = {};
@@ -1459,6 +1472,8 @@ private:
   struct CellDef {
     bool mergedLeft = false, mergedUp = false;
     std::uint8_t borders = 0;
+    TableCell::VerticalAlign verticalAlign = TableCell::VerticalAlign::Top;
+    int shading = 0; // index into the colour table; 0 for none
   };
   struct RowDef {
     std::vector<int> edges;
