@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace velloran::rtf {
 
@@ -82,48 +83,96 @@ std::string NumberText(ListKind kind, int n) {
   return {};
 }
 
-std::string HyperlinkTarget(std::string_view inst) {
+namespace {
+
+struct FieldArgument {
+  std::string_view text;
+  bool quoted = false;
+  // A switch such as \l or \f: a backslash and one letter, not in quotes.
+  char Switch() const {
+    return !quoted && text.size() == 2 && text[0] == '\\'
+               ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[1])))
+               : 0;
+  }
+};
+
+// The words of a field instruction after its name, if the instruction is that field:
+// arguments split at spaces, "quoted text" one argument.
+bool FieldArguments(std::string_view inst, std::string_view name,
+                    std::vector<FieldArgument> &arguments) {
   size_t at = inst.find_first_not_of(' ');
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) return false;
   inst.remove_prefix(at);
-  constexpr std::string_view kWord = "HYPERLINK";
-  if (!SameTextCi(inst.substr(0, kWord.size()), kWord)) return {};
-  inst.remove_prefix(kWord.size());
-  std::string target;
-  bool bookmark = false;
+  if (!SameTextCi(inst.substr(0, name.size()), name)) return false;
+  inst.remove_prefix(name.size());
+  if (!inst.empty() && inst[0] != ' ' && inst[0] != '"' && inst[0] != '\\') return false;
   while (!inst.empty()) {
     at = inst.find_first_not_of(' ');
     if (at == std::string_view::npos) break;
     inst.remove_prefix(at);
-    std::string_view argument;
     if (inst[0] == '"') {
       const size_t end = inst.find('"', 1);
-      argument = inst.substr(1, end == std::string_view::npos ? inst.size() - 1 : end - 1);
+      arguments.push_back(
+          {inst.substr(1, end == std::string_view::npos ? inst.size() - 1 : end - 1), true});
       inst.remove_prefix(end == std::string_view::npos ? inst.size() : end + 1);
     } else {
       const size_t end = inst.find(' ');
-      argument = inst.substr(0, end);
+      arguments.push_back({inst.substr(0, end), false});
       inst.remove_prefix(end == std::string_view::npos ? inst.size() : end);
     }
-    if (argument.size() == 2 && argument[0] == '\\') {
+  }
+  return true;
+}
+
+} // namespace
+
+std::string HyperlinkTarget(std::string_view inst) {
+  std::vector<FieldArgument> arguments;
+  if (!FieldArguments(inst, "HYPERLINK", arguments)) return {};
+  std::string target;
+  bool bookmark = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (const char option = arguments[i].Switch()) {
       // \l names a bookmark; \o, \t and \m take an argument that is not the target.
-      const char option = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
-      if (option == 'l') {
+      if (option == 'l')
         bookmark = true;
-      } else if (option == 'o' || option == 't' || option == 'm') {
-        at = inst.find_first_not_of(' ');
-        if (at != std::string_view::npos && inst[at] == '"') {
-          const size_t end = inst.find('"', at + 1);
-          inst.remove_prefix(end == std::string_view::npos ? inst.size() : end + 1);
-        }
-      }
+      else if ((option == 'o' || option == 't' || option == 'm') && i + 1 < arguments.size() &&
+               arguments[i + 1].quoted)
+        ++i;
       continue;
     }
-    if (target.empty()) target = std::string(argument);
+    if (target.empty()) target = std::string(arguments[i].text);
     if (bookmark) break;
   }
   if (bookmark && !target.empty()) return "#" + target;
   return target;
+}
+
+std::optional<SymbolField> ParseSymbolField(std::string_view inst) {
+  std::vector<FieldArgument> arguments;
+  if (!FieldArguments(inst, "SYMBOL", arguments) || arguments.empty()) return std::nullopt;
+  SymbolField field;
+  std::string_view number = arguments[0].text;
+  int base = 10;
+  if (number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {
+    number.remove_prefix(2);
+    base = 16;
+  }
+  if (number.empty() || number.size() > 8) return std::nullopt;
+  for (const char c : number) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+    if (digit < 0) return std::nullopt;
+    field.code = field.code * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
+  }
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const char option = arguments[i].Switch();
+    if (option == 'u') field.unicode = true;
+    if (option == 'f' && i + 1 < arguments.size()) field.font = std::string(arguments[++i].text);
+  }
+  return field;
 }
 
 } // namespace velloran::rtf

@@ -209,7 +209,11 @@ private:
     default:
       break;
     }
-    if (child.field > parent.field) fields_.resize(static_cast<size_t>(parent.field + 1));
+    if (child.field > parent.field) {
+      const auto &field = fields_[static_cast<size_t>(child.field)];
+      if (!field.result && parent.dest == Dest::Normal) SymbolFieldText(field.instruction);
+      fields_.resize(static_cast<size_t>(parent.field + 1));
+    }
     if (stack_.size() == 1 && openedGroups_ > 0) {
       // The last brace of the document: read no further, ignore what trails it.
       stack_.back() = child;
@@ -375,7 +379,9 @@ private:
     case Kw::FldRslt:
       if (s.field >= 0) {
         s.dest = s.outer;
-        const std::string target = HyperlinkTarget(fields_[static_cast<size_t>(s.field)]);
+        fields_[static_cast<size_t>(s.field)].result = true;
+        const std::string target =
+            HyperlinkTarget(fields_[static_cast<size_t>(s.field)].instruction);
         if (!target.empty()) {
           s.link = target;
           fmtDirty_ = true;
@@ -931,6 +937,26 @@ private:
     Emit(utf8);
   }
 
+  // A SYMBOL field stored without its result shows the character it names, as the
+  // author's program showed it.
+  void SymbolFieldText(std::string_view instruction) {
+    const auto field = ParseSymbolField(instruction);
+    if (!field) return;
+    Flush();
+    std::string utf8;
+    const SymbolFont symbol =
+        field->font.empty() ? SymbolFont::None : SymbolFontOf(field->font, -1);
+    if (!field->unicode && field->code < 256 && symbol != SymbolFont::None) {
+      AppendUtf8(utf8, SymbolChar(symbol, static_cast<unsigned char>(field->code)));
+    } else if (!field->unicode && field->code < 256) {
+      const char byte = static_cast<char>(field->code);
+      DecodeCodePage(codePage_, std::string_view(&byte, 1), utf8);
+    } else if (field->code <= 0x10FFFF && (field->code < 0xD800 || field->code > 0xDFFF)) {
+      AppendUtf8(utf8, static_cast<char32_t>(field->code));
+    }
+    Emit(utf8);
+  }
+
   // Decoded text to the current destination.
   void Emit(std::string_view utf8) {
     highSurrogate_ = 0;
@@ -954,8 +980,8 @@ private:
         listDef_.levels.back().text.append(utf8);
       break;
     case Dest::FieldInst:
-      if (s.field >= 0 && fields_[static_cast<size_t>(s.field)].size() < 4096)
-        fields_[static_cast<size_t>(s.field)].append(utf8);
+      if (s.field >= 0 && fields_[static_cast<size_t>(s.field)].instruction.size() < 4096)
+        fields_[static_cast<size_t>(s.field)].instruction.append(utf8);
       break;
     default:
       break;
@@ -1456,7 +1482,11 @@ private:
   std::string mark_;
   bool markSeen_ = false;
 
-  std::vector<std::string> fields_; // instructions of the fields being read
+  struct OpenField {
+    std::string instruction;
+    bool result = false; // whether the author's program stored what the field shows
+  };
+  std::vector<OpenField> fields_; // the fields being read, outermost first
 
   ListDef listDef_;
   std::unordered_map<int, ListDef> lists_;
