@@ -135,7 +135,6 @@ enum class Kw {
   CellBorderRight,
   OtherBorder, // a row's or a paragraph's border, not shown
   BorderLine,  // a border's line style: the border is drawn
-  NoBorder,    // \brdrnone, \brdrnil, \brdrtbl
   Cell,
   Row,
   NestCell,

@@ -741,8 +741,6 @@ private:
     case Kw::BorderLine:
       if (s.dest == Dest::Normal) rowDef_.next.borders |= rowDef_.side;
       break;
-    case Kw::NoBorder:
-      break;
     case Kw::Cell:
       if (s.dest == Dest::Normal) EndCell();
       break;
