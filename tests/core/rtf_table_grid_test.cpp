@@ -56,6 +56,19 @@ TEST(RtfTableGrid, RowDefinitionsReachTheCells) {
   EXPECT_TRUE(second.cells[2].mergedUp);
 }
 
+TEST(RtfTableGrid, RowBordersReachTheirCells) {
+  // The row's outline: the top of every cell, the right of the last; a row border without
+  // a line style, and a paragraph's border, draw nothing.
+  const Document doc = ReadRtf("{\\rtf1\\trowd\\trbrdrt\\brdrs\\brdrw10\\trbrdrr\\brdrdb"
+                               "\\trbrdrl\\clbrdrb\\cellx1000\\cellx2000\\cellx3000"
+                               "\\intbl{\\brdrl\\brdrs a}\\cell b\\cell c\\cell\\row}");
+  const auto &cells = OnlyTable(doc).rows.at(0).cells;
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].borders, kTopBorder);
+  EXPECT_EQ(cells[1].borders, kTopBorder);
+  EXPECT_EQ(cells[2].borders, kTopBorder | kRightBorder);
+}
+
 struct GridCase {
   const char *name;
   const char *rtf;

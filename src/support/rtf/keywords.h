@@ -133,8 +133,14 @@ enum class Kw {
   CellBorderLeft,
   CellBorderBottom,
   CellBorderRight,
-  OtherBorder, // a row's or a paragraph's border, not shown
-  BorderLine,  // a border's line style: the border is drawn
+  RowBorderTop, // \trbrdrt: a row's border, for every cell of the row
+  RowBorderLeft,
+  RowBorderBottom,
+  RowBorderRight,
+  RowBorderInside,  // \trbrdrh: between rows
+  RowBorderBetween, // \trbrdrv: between cells
+  OtherBorder,      // a paragraph's border, not shown
+  BorderLine,       // a border's line style: the border is drawn
   Cell,
   Row,
   NestCell,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 
 namespace velloran::rtf {
@@ -702,6 +703,7 @@ private:
       }
       rowDef_.next = {};
       rowDef_.side = 0;
+      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::TrGaph:
       if (s.dest == Dest::Normal) rowDef_.gap = Clamp(param, 0, kMaxTwips);
@@ -725,21 +727,37 @@ private:
       break;
     case Kw::CellBorderTop:
       rowDef_.side = kTopBorder;
+      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::CellBorderLeft:
       rowDef_.side = kLeftBorder;
+      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::CellBorderBottom:
       rowDef_.side = kBottomBorder;
+      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::CellBorderRight:
       rowDef_.side = kRightBorder;
+      rowDef_.rowSide = Kw::Unknown;
+      break;
+    case Kw::RowBorderTop:
+    case Kw::RowBorderLeft:
+    case Kw::RowBorderBottom:
+    case Kw::RowBorderRight:
+    case Kw::RowBorderInside:
+    case Kw::RowBorderBetween:
+      rowDef_.side = 0;
+      rowDef_.rowSide = kw;
       break;
     case Kw::OtherBorder:
       rowDef_.side = 0;
+      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::BorderLine:
-      if (s.dest == Dest::Normal) rowDef_.next.borders |= rowDef_.side;
+      if (s.dest != Dest::Normal) break;
+      rowDef_.next.borders |= rowDef_.side;
+      if (rowDef_.rowSide != Kw::Unknown) rowDef_.rowBorders.insert(rowDef_.rowSide);
       break;
     case Kw::Cell:
       if (s.dest == Dest::Normal) EndCell();
@@ -1364,12 +1382,26 @@ private:
     for (size_t c = 0; c < row_.cells.size() && c < rowDef_.cells.size(); ++c) {
       row_.cells[c].mergedLeft = rowDef_.cells[c].mergedLeft;
       row_.cells[c].mergedUp = rowDef_.cells[c].mergedUp;
-      row_.cells[c].borders = rowDef_.cells[c].borders;
+      row_.cells[c].borders = rowDef_.cells[c].borders | RowBordersOf(c, row_.cells.size());
       row_.cells[c].verticalAlign = rowDef_.cells[c].verticalAlign;
       if (rowDef_.cells[c].shading > 0) row_.cells[c].shading = ColorAt(rowDef_.cells[c].shading);
     }
     table_.rows.push_back(std::move(row_));
     row_ = {};
+  }
+
+  // The sides of cell `c` (of `cells`) that the row's own borders draw: its outline, and
+  // the lines between its cells and between it and the next row.
+  std::uint8_t RowBordersOf(size_t c, size_t cells) const {
+    const auto &drawn = rowDef_.rowBorders;
+    const auto has = [&drawn](Kw kw) { return drawn.count(kw) > 0; };
+    std::uint8_t sides = 0;
+    if (has(Kw::RowBorderTop) || has(Kw::RowBorderInside)) sides |= kTopBorder;
+    if (has(Kw::RowBorderBottom) || has(Kw::RowBorderInside)) sides |= kBottomBorder;
+    if (has(Kw::RowBorderBetween) || (c == 0 && has(Kw::RowBorderLeft))) sides |= kLeftBorder;
+    if (has(Kw::RowBorderBetween) || (c + 1 == cells && has(Kw::RowBorderRight)))
+      sides |= kRightBorder;
+    return sides;
   }
 
   void CloseTable() {
@@ -1508,7 +1540,9 @@ private:
     std::vector<CellDef> cells;
     CellDef next; // the cell whose \cellx is still to come
     int gap = -1;
-    std::uint8_t side = 0; // the side of `next` whose border the next line style draws
+    std::uint8_t side = 0;    // the side of `next` whose border the next line style draws
+    Kw rowSide = Kw::Unknown; // or the row's border it draws
+    std::set<Kw> rowBorders;  // the row's borders that are drawn
   } rowDef_;
   TableCell cell_;
   TableRow row_;
