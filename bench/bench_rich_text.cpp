@@ -148,6 +148,22 @@ const std::vector<Shape> &Shapes() {
              },
              "}");
        }},
+      // Word's nested tables: every outer cell holds a table of two rows.
+      {"rtf-nested-table-cells",
+       [](size_t n) {
+         return Fill(
+             kRtfHead, n,
+             [](long i) {
+               std::string row = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl\\itap1 " +
+                                 Number(i) + "\\cell\\pard\\intbl\\itap2 ";
+               for (int r = 0; r < 2; ++r)
+                 row += Number(i) + ".a\\nestcell " + Number(r) +
+                        ".b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1400\\cellx2800"
+                        "\\nestrow}{\\nonesttables\\par}";
+               return row + "\\pard\\intbl\\itap1 pod\\cell\\row ";
+             },
+             "}");
+       }},
       {"rtf-endless-word",
        [](size_t n) { return std::string(kRtfHead) + std::string(n, 'y') + "}"; }},
   };

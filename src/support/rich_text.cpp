@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace velloran {
@@ -380,7 +381,9 @@ private:
     cursor.insertImage(f);
   }
 
-  void AddTable(QTextCursor &cursor, Flow &flow, const rtf::Table &table) {
+  // `room` is the width in twips of the cell a table stands in: 0 for a table in the
+  // document, -1 in a cell whose width is not known.
+  void AddTable(QTextCursor &cursor, Flow &flow, const rtf::Table &table, int room = 0) {
     int widest = 0;
     for (const auto &row : table.rows)
       widest = std::max(widest, static_cast<int>(row.cells.size()));
@@ -401,10 +404,13 @@ private:
     const int tableRows = static_cast<int>(
         std::min<size_t>(table.rows.size(), static_cast<size_t>(tableCellBudget_ / widest)));
     const rtf::TableColumns columns = rtf::ColumnsOf(table, static_cast<size_t>(tableRows));
-    if (!columns.widths.empty()) {
+    if (!columns.widths.empty() && room >= 0) {
+      // A table inside a cell keeps to the cell, whatever widths its producer gave it.
+      const long long total = std::accumulate(columns.widths.begin(), columns.widths.end(), 0LL);
+      const double scale = room > 0 && total > room ? double(room) / double(total) : 1.0;
       QList<QTextLength> widths;
       for (int width : columns.widths)
-        widths.append(QTextLength(QTextLength::FixedLength, Pixels(width)));
+        widths.append(QTextLength(QTextLength::FixedLength, Pixels(width) * scale));
       format.setColumnWidthConstraints(widths);
     }
     // Half the gap between cells on either side of a cell's text, as the author's program
@@ -428,7 +434,9 @@ private:
       }
       QTextTable *qtable = cursor.insertTable(rows, columns.count, format);
       FillTable(qtable, table, columns, first, rows);
-      cursor = doc_->rootFrame()->lastCursorPosition();
+      // On in the block after the table, in the document or in the cell that holds it.
+      cursor = qtable->lastCursorPosition();
+      cursor.movePosition(QTextCursor::NextBlock);
       flow = Flow{}; // the table leaves an empty paragraph after itself
     }
     for (size_t r = static_cast<size_t>(tableRows); r < table.rows.size(); ++r) {
@@ -444,10 +452,11 @@ private:
       };
       for (size_t c = 0; c < cells.size(); ++c) {
         if (c > 0) separate("\t");
-        for (size_t i = 0; i < cells[c].paragraphs.size(); ++i) {
-          const rtf::Paragraph &p = cells[c].paragraphs[i];
-          if (c == 0 && i == 0) line.format = p.format;
-          if (i > 0) separate(" ");
+        bool firstInCell = true;
+        const auto addParagraph = [&](const rtf::Paragraph &p) {
+          if (line.runs.empty()) line.format = p.format;
+          if (!firstInCell) separate(" ");
+          firstInCell = false;
           for (const rtf::Run &run : p.runs) {
             if (run.image >= 0) continue;
             if (!line.runs.empty() && line.runs.back().format == run.format)
@@ -455,7 +464,15 @@ private:
             else
               line.runs.push_back(run);
           }
-        }
+        };
+        // A table inside the cell gives its cells' paragraphs in order.
+        const auto addTable = [&](const rtf::Table &inner) {
+          for (const auto &innerRow : inner.rows)
+            for (const auto &innerCell : innerRow.cells)
+              for (const rtf::Paragraph &p : innerCell.paragraphs)
+                addParagraph(p);
+        };
+        rtf::ForEachInCell(cells[c], addParagraph, addTable);
       }
       AddParagraph(cursor, flow, line);
     }
@@ -468,9 +485,21 @@ private:
     for (const rtf::PlacedCell &cell : placed) {
       QTextCursor cellCursor = qtable->cellAt(cell.row, cell.column).firstCursorPosition();
       Flow flow;
+      int room = -1;
+      if (!columns.widths.empty()) {
+        room = 0;
+        for (int c = cell.column; c < cell.column + cell.columns; ++c)
+          room += columns.widths[static_cast<size_t>(c)];
+        room = std::max(1, room - 2 * std::max(0, table.rows.front().gap));
+      }
+      const qreal padding = cellPadding_;
       for (const rtf::TableCell *part : cell.parts)
-        for (const rtf::Paragraph &p : part->paragraphs)
-          AddParagraph(cellCursor, flow, p);
+        rtf::ForEachInCell(
+            *part, [&](const rtf::Paragraph &p) { AddParagraph(cellCursor, flow, p); },
+            [&](const rtf::Table &inner) {
+              AddTable(cellCursor, flow, inner, room);
+              cellPadding_ = padding; // the inner table had its own
+            });
       Flush(cellCursor, flow);
     }
     // Merged and given their borders, padding, shading and alignment once filled: a cell keeps its
@@ -670,8 +699,12 @@ std::string PrintLimitNotice(size_t printed, size_t total) {
 size_t PrintedChars(const rtf::TableRow &row) {
   size_t chars = 0;
   for (const auto &cell : row.cells)
-    for (const auto &p : cell.paragraphs)
-      chars += p.PlainText().size() + 1;
+    rtf::ForEachInCell(
+        cell, [&chars](const rtf::Paragraph &p) { chars += p.PlainText().size() + 1; },
+        [&chars](const rtf::Table &inner) {
+          for (const auto &innerRow : inner.rows)
+            chars += PrintedChars(innerRow);
+        });
   return chars;
 }
 

@@ -180,6 +180,26 @@ TEST(RtfProducers, WordPadTableAndParagraphs) {
   EXPECT_EQ(Find(doc, "ważne").cf.background, Rgb(255, 255, 0));
 }
 
+TEST(RtfProducers, WordNestedTableStaysATable) {
+  const Document doc = ReadRtf(ReadFixture("word_nested_tables.rtf"));
+  const Table *outer = FirstTable(doc);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_EQ(outer->rows.size(), 2u);
+  const TableCell &holder = outer->rows[0].cells.at(1);
+  ASSERT_EQ(holder.tables.size(), 1u);
+  EXPECT_EQ(holder.tables[0].before, 0u); // before the cell's own paragraph
+  ASSERT_EQ(holder.paragraphs.size(), 1u);
+  EXPECT_EQ(holder.paragraphs[0].PlainText(), "Under the inner table");
+  const Table &inner = holder.tables[0].table;
+  ASSERT_EQ(inner.rows.size(), 2u);
+  EXPECT_EQ(inner.rows[1].cells.at(1).paragraphs.at(0).PlainText(), "Inner 4");
+  // The inner rows take their definition from \nesttableprops, not the outer row's.
+  EXPECT_EQ(inner.rows[0].cellRightEdges, (std::vector<int>{1400, 2800}));
+  EXPECT_EQ(outer->rows[0].cellRightEdges, (std::vector<int>{3000, 6000}));
+  EXPECT_EQ(doc.PlainText(), "Before the table.\nOuter A1\tInner 1\tInner 2 Inner 3\tInner 4 Under "
+                             "the inner table\nOuter A2\tOuter B2\nAfter the table.");
+}
+
 // ---- single constructs ----
 
 struct SnippetCase {

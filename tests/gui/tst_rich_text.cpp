@@ -79,6 +79,7 @@ private slots:
   void tabStopsFromTheLineStart();
   void tableCells();
   void mergedCellsAndBorders();
+  void nestedTable();
   void jpegPicture();
   void cliPlainText();
   void hostileInputGivesAPane();
@@ -249,6 +250,24 @@ void TestRichText::mergedCellsAndBorders() {
   QCOMPARE(shaded.background().color(), QColor(255, 255, 0));
   QCOMPARE(shaded.verticalAlignment(), QTextCharFormat::AlignBottom);
   QCOMPARE(table->cellAt(0, 1).format().background().style(), Qt::NoBrush);
+}
+
+void TestRichText::nestedTable() {
+  QTextDocument doc;
+  LoadTextIntoDocument(Fixture("abiword_nested_table.rtf"), &doc);
+  QTextTable *outer = FirstTable(doc);
+  QVERIFY(outer);
+  auto *inner = qobject_cast<QTextTable *>(doc.frameAt(BlockOf(doc, "wewn 4").position()));
+  QVERIFY(inner);
+  QCOMPARE(inner->parentFrame(), outer);
+  QCOMPARE(inner->columns(), 2);
+  QCOMPARE(inner->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("wewn 4"));
+  // AbiWord gives the inner table the outer one's widths; it is kept to its cell.
+  qreal innerWidth = 0;
+  for (const QTextLength &width : inner->format().columnWidthConstraints())
+    innerWidth += width.rawValue();
+  QVERIFY(innerWidth <= outer->format().columnWidthConstraints().at(1).rawValue());
+  QCOMPARE(doc.frameAt(BlockOf(doc, "Zewnętrzna C").position()), outer);
 }
 
 void TestRichText::jpegPicture() {

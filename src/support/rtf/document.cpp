@@ -44,28 +44,47 @@ std::string Paragraph::PlainText() const {
   return out;
 }
 
+namespace {
+
+// A row a line, cells separated by tabs; a cell's paragraphs, and the rows of a table
+// inside it, separated by spaces.
+void AppendTable(std::string &out, const Table &table, const char *rowSeparator) {
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    if (r > 0) out += rowSeparator;
+    const auto &cells = table.rows[r].cells;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out += '\t';
+      bool first = true;
+      const auto separate = [&] {
+        if (!first) out += ' ';
+        first = false;
+      };
+      ForEachInCell(
+          cells[c],
+          [&](const Paragraph &p) {
+            separate();
+            AppendParagraph(out, p);
+          },
+          [&](const Table &inner) {
+            separate();
+            AppendTable(out, inner, " ");
+          });
+    }
+  }
+}
+
+} // namespace
+
 std::string Document::PlainText() const {
   std::string out;
   bool first = true;
   for (const Block &block : blocks) {
     if (!first) out += '\n';
     first = false;
-    if (const auto *p = std::get_if<Paragraph>(&block)) {
+    if (const auto *p = std::get_if<Paragraph>(&block))
       AppendParagraph(out, *p);
-      continue;
-    }
-    const auto &table = std::get<Table>(block);
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-      if (r > 0) out += '\n';
-      const auto &cells = table.rows[r].cells;
-      for (size_t c = 0; c < cells.size(); ++c) {
-        if (c > 0) out += '\t';
-        for (size_t i = 0; i < cells[c].paragraphs.size(); ++i) {
-          if (i > 0) out += ' ';
-          AppendParagraph(out, cells[c].paragraphs[i]);
-        }
-      }
-    }
+    else
+      AppendTable(out, std::get<Table>(block), "\n");
   }
   return out;
 }

@@ -6,6 +6,7 @@
 // paragraphs costs little more than its text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -108,8 +109,15 @@ struct Paragraph {
   std::string PlainText() const;
 };
 
+struct Table;
+struct NestedTable;
+
 struct TableCell {
   std::vector<Paragraph> paragraphs;
+  /// Tables inside the cell, in order, each standing before the paragraph its `before`
+  /// counts (after the last one when it equals the number of paragraphs). The cells of a
+  /// table inside a cell hold paragraphs only: deeper tables show as their text.
+  std::vector<NestedTable> tables;
   /// Joined to the cell on its left (\clmrg) or to the one above (\clvmrg). Such a cell
   /// is normally empty; any text it has shows in the cell it joins.
   bool mergedLeft = false;
@@ -138,6 +146,22 @@ struct TableRow {
 struct Table {
   std::vector<TableRow> rows;
 };
+
+struct NestedTable {
+  size_t before = 0;
+  Table table;
+};
+
+/// The paragraphs and tables of a cell in their order.
+template <class OnParagraph, class OnTable>
+void ForEachInCell(const TableCell &cell, OnParagraph onParagraph, OnTable onTable) {
+  size_t t = 0;
+  for (size_t i = 0; i <= cell.paragraphs.size(); ++i) {
+    for (; t < cell.tables.size() && cell.tables[t].before <= i; ++t)
+      onTable(cell.tables[t].table);
+    if (i < cell.paragraphs.size()) onParagraph(cell.paragraphs[i]);
+  }
+}
 
 using Block = std::variant<Paragraph, Table>;
 

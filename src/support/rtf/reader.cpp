@@ -86,6 +86,23 @@ std::string WordText(const Token &t) {
 }
 
 class Reader {
+  // The row definition (\trowd to the last \cellx) lasts until the next \trowd.
+  struct CellDef {
+    bool mergedLeft = false, mergedUp = false;
+    std::uint8_t borders = 0;
+    TableCell::VerticalAlign verticalAlign = TableCell::VerticalAlign::Top;
+    int shading = 0; // index into the colour table; 0 for none
+  };
+  struct RowDef {
+    std::vector<int> edges;
+    std::vector<CellDef> cells;
+    CellDef next; // the cell whose \cellx is still to come
+    int gap = -1;
+    std::uint8_t side = 0;    // the side of `next` whose border the next line style draws
+    Kw rowSide = Kw::Unknown; // or the row's border it draws
+    std::set<Kw> rowBorders;  // the row's borders that are drawn
+  };
+
 public:
   Reader(std::string_view in, const ReadLimits &limits) : tokens_(in), limits_(limits) {
     stack_.emplace_back();
@@ -694,52 +711,50 @@ private:
       break;
     // tables
     case Kw::Trowd:
-      if (s.dest == Dest::Normal) rowDef_ = {};
+      if (RowDef *def = DefinitionFor(s)) *def = {};
       break;
     case Kw::Cellx:
-      if (s.dest == Dest::Normal && static_cast<int>(rowDef_.edges.size()) < kMaxTableColumns) {
-        rowDef_.edges.push_back(Clamp(param, -kMaxTwips, 10 * kMaxTwips));
-        rowDef_.cells.push_back(rowDef_.next);
+      if (RowDef *def = DefinitionFor(s)) {
+        if (static_cast<int>(def->edges.size()) < kMaxTableColumns) {
+          def->edges.push_back(Clamp(param, -kMaxTwips, 10 * kMaxTwips));
+          def->cells.push_back(def->next);
+        }
+        def->next = {};
+        def->side = 0;
+        def->rowSide = Kw::Unknown;
       }
-      rowDef_.next = {};
-      rowDef_.side = 0;
-      rowDef_.rowSide = Kw::Unknown;
       break;
     case Kw::TrGaph:
-      if (s.dest == Dest::Normal) rowDef_.gap = Clamp(param, 0, kMaxTwips);
+      if (RowDef *def = DefinitionFor(s)) def->gap = Clamp(param, 0, kMaxTwips);
       break;
     case Kw::ClMrg:
-      if (s.dest == Dest::Normal) rowDef_.next.mergedLeft = true;
+      if (RowDef *def = DefinitionFor(s)) def->next.mergedLeft = true;
       break;
     case Kw::ClVMrg:
-      if (s.dest == Dest::Normal) rowDef_.next.mergedUp = true;
+      if (RowDef *def = DefinitionFor(s)) def->next.mergedUp = true;
       break;
     case Kw::ClVertAlT:
     case Kw::ClVertAlC:
     case Kw::ClVertAlB:
-      if (s.dest == Dest::Normal)
-        rowDef_.next.verticalAlign = kw == Kw::ClVertAlT   ? TableCell::VerticalAlign::Top
-                                     : kw == Kw::ClVertAlC ? TableCell::VerticalAlign::Center
-                                                           : TableCell::VerticalAlign::Bottom;
+      if (RowDef *def = DefinitionFor(s))
+        def->next.verticalAlign = kw == Kw::ClVertAlT   ? TableCell::VerticalAlign::Top
+                                  : kw == Kw::ClVertAlC ? TableCell::VerticalAlign::Center
+                                                        : TableCell::VerticalAlign::Bottom;
       break;
     case Kw::ClCbPat:
-      if (s.dest == Dest::Normal) rowDef_.next.shading = param;
+      if (RowDef *def = DefinitionFor(s)) def->next.shading = param;
       break;
     case Kw::CellBorderTop:
-      rowDef_.side = kTopBorder;
-      rowDef_.rowSide = Kw::Unknown;
-      break;
     case Kw::CellBorderLeft:
-      rowDef_.side = kLeftBorder;
-      rowDef_.rowSide = Kw::Unknown;
-      break;
     case Kw::CellBorderBottom:
-      rowDef_.side = kBottomBorder;
-      rowDef_.rowSide = Kw::Unknown;
-      break;
     case Kw::CellBorderRight:
-      rowDef_.side = kRightBorder;
-      rowDef_.rowSide = Kw::Unknown;
+      if (RowDef *def = DefinitionFor(s)) {
+        def->side = kw == Kw::CellBorderTop      ? kTopBorder
+                    : kw == Kw::CellBorderLeft   ? kLeftBorder
+                    : kw == Kw::CellBorderBottom ? kBottomBorder
+                                                 : kRightBorder;
+        def->rowSide = Kw::Unknown;
+      }
       break;
     case Kw::RowBorderTop:
     case Kw::RowBorderLeft:
@@ -747,17 +762,22 @@ private:
     case Kw::RowBorderRight:
     case Kw::RowBorderInside:
     case Kw::RowBorderBetween:
-      rowDef_.side = 0;
-      rowDef_.rowSide = kw;
+      if (RowDef *def = DefinitionFor(s)) {
+        def->side = 0;
+        def->rowSide = kw;
+      }
       break;
     case Kw::OtherBorder:
-      rowDef_.side = 0;
-      rowDef_.rowSide = Kw::Unknown;
+      if (RowDef *def = DefinitionFor(s)) {
+        def->side = 0;
+        def->rowSide = Kw::Unknown;
+      }
       break;
     case Kw::BorderLine:
-      if (s.dest != Dest::Normal) break;
-      rowDef_.next.borders |= rowDef_.side;
-      if (rowDef_.rowSide != Kw::Unknown) rowDef_.rowBorders.insert(rowDef_.rowSide);
+      if (RowDef *def = DefinitionFor(s)) {
+        def->next.borders |= def->side;
+        if (def->rowSide != Kw::Unknown) def->rowBorders.insert(def->rowSide);
+      }
       break;
     case Kw::Cell:
       if (s.dest == Dest::Normal) EndCell();
@@ -1346,6 +1366,7 @@ private:
     if (itap >= 2) {
       nestedCell_.push_back(std::move(p));
     } else if (itap == 1) {
+      CloseNestedTable();
       cell_.paragraphs.push_back(std::move(p));
     } else {
       CloseTable();
@@ -1363,37 +1384,53 @@ private:
       EndParagraph();
       Top().itap = itap;
     }
+    CloseNestedTable();
     if (static_cast<int>(row_.cells.size()) >= kMaxTableColumns) {
-      auto &last = row_.cells.back().paragraphs;
+      TableCell &last = row_.cells.back();
+      for (auto &inner : cell_.tables) {
+        inner.before += last.paragraphs.size();
+        last.tables.push_back(std::move(inner));
+      }
       for (auto &p : cell_.paragraphs)
-        last.push_back(std::move(p));
+        last.paragraphs.push_back(std::move(p));
     } else {
       row_.cells.push_back(std::move(cell_));
     }
     cell_ = {};
   }
 
+  bool CellStarted() const {
+    return !cell_.paragraphs.empty() || !cell_.tables.empty() || !paragraph_.runs.empty() ||
+           !nestedTable_.rows.empty();
+  }
+
   void EndRow() {
     if (!nestedRow_.empty()) EndNestedRow();
-    if (!cell_.paragraphs.empty() || !paragraph_.runs.empty()) EndCell();
+    if (CellStarted()) EndCell();
     if (row_.cells.empty()) return;
-    row_.cellRightEdges = rowDef_.edges;
-    row_.gap = rowDef_.gap;
-    for (size_t c = 0; c < row_.cells.size() && c < rowDef_.cells.size(); ++c) {
-      row_.cells[c].mergedLeft = rowDef_.cells[c].mergedLeft;
-      row_.cells[c].mergedUp = rowDef_.cells[c].mergedUp;
-      row_.cells[c].borders = rowDef_.cells[c].borders | RowBordersOf(c, row_.cells.size());
-      row_.cells[c].verticalAlign = rowDef_.cells[c].verticalAlign;
-      if (rowDef_.cells[c].shading > 0) row_.cells[c].shading = ColorAt(rowDef_.cells[c].shading);
-    }
+    ApplyDefinition(row_, rowDef_);
     table_.rows.push_back(std::move(row_));
     row_ = {};
   }
 
+  // What the row definition says of the row's cells.
+  void ApplyDefinition(TableRow &row, const RowDef &def) const {
+    row.cellRightEdges = def.edges;
+    row.gap = def.gap;
+    for (size_t c = 0; c < row.cells.size() && c < def.cells.size(); ++c) {
+      TableCell &cell = row.cells[c];
+      cell.mergedLeft = def.cells[c].mergedLeft;
+      cell.mergedUp = def.cells[c].mergedUp;
+      cell.borders = def.cells[c].borders | RowBordersOf(def, c, row.cells.size());
+      cell.verticalAlign = def.cells[c].verticalAlign;
+      if (def.cells[c].shading > 0) cell.shading = ColorAt(def.cells[c].shading);
+    }
+  }
+
   // The sides of cell `c` (of `cells`) that the row's own borders draw: its outline, and
   // the lines between its cells and between it and the next row.
-  std::uint8_t RowBordersOf(size_t c, size_t cells) const {
-    const auto &drawn = rowDef_.rowBorders;
+  static std::uint8_t RowBordersOf(const RowDef &def, size_t c, size_t cells) {
+    const auto &drawn = def.rowBorders;
     const auto has = [&drawn](Kw kw) { return drawn.count(kw) > 0; };
     std::uint8_t sides = 0;
     if (has(Kw::RowBorderTop) || has(Kw::RowBorderInside)) sides |= kTopBorder;
@@ -1406,14 +1443,13 @@ private:
 
   void CloseTable() {
     if (!nestedRow_.empty() || !nestedCell_.empty()) EndNestedRow();
-    if (!cell_.paragraphs.empty() || !row_.cells.empty()) EndRow();
+    if (CellStarted() || !row_.cells.empty()) EndRow();
     if (table_.rows.empty()) return;
     doc_.blocks.emplace_back(std::move(table_));
     table_ = {};
   }
 
-  // A table inside a cell shows as its rows, each a paragraph of the outer cell with the
-  // inner cells separated by tabs.
+  // A table inside a cell: its rows gather until the outer cell goes on or ends.
   void EndNestedCell() {
     if (!paragraph_.runs.empty() || markSeen_ || nestedCell_.empty()) {
       const int itap = Top().itap;
@@ -1421,7 +1457,12 @@ private:
       EndParagraph();
       Top().itap = itap;
     }
-    nestedRow_.push_back(std::move(nestedCell_));
+    if (static_cast<int>(nestedRow_.size()) >= kMaxTableColumns) {
+      for (auto &p : nestedCell_)
+        nestedRow_.back().push_back(std::move(p));
+    } else {
+      nestedRow_.push_back(std::move(nestedCell_));
+    }
     nestedCell_ = {};
   }
 
@@ -1431,18 +1472,29 @@ private:
       nestedCell_ = {};
     }
     if (nestedRow_.empty()) return;
-    Paragraph line;
-    for (size_t c = 0; c < nestedRow_.size(); ++c) {
-      for (size_t i = 0; i < nestedRow_[c].size(); ++i) {
-        Paragraph &p = nestedRow_[c][i];
-        if (c == 0 && i == 0) line.format = p.format;
-        if (c > 0 || i > 0) line.runs.push_back(Run{c > 0 && i == 0 ? "\t" : " ", 0, -1});
-        for (Run &run : p.runs)
-          line.runs.push_back(std::move(run));
-      }
+    TableRow row;
+    for (auto &paragraphs : nestedRow_) {
+      row.cells.emplace_back();
+      row.cells.back().paragraphs = std::move(paragraphs);
     }
     nestedRow_.clear();
-    cell_.paragraphs.push_back(std::move(line));
+    ApplyDefinition(row, nestedRowDef_);
+    nestedTable_.rows.push_back(std::move(row));
+  }
+
+  void CloseNestedTable() {
+    if (!nestedRow_.empty() || !nestedCell_.empty()) EndNestedRow();
+    if (nestedTable_.rows.empty()) return;
+    cell_.tables.push_back(NestedTable{cell_.paragraphs.size(), std::move(nestedTable_)});
+    nestedTable_ = {};
+  }
+
+  // The definition that table words in this destination describe: the row's, or in
+  // \nesttableprops the inner table's row.
+  RowDef *DefinitionFor(const State &s) {
+    if (s.dest == Dest::Normal) return &rowDef_;
+    if (s.dest == Dest::NestTableProps) return &nestedRowDef_;
+    return nullptr;
   }
 
   // ---- the end ----
@@ -1528,27 +1580,14 @@ private:
   int nibble_ = -1;
   ParaFormat::TabKind tabKind_ = ParaFormat::TabKind::Left;
 
-  // The row definition (\trowd to the last \cellx) lasts until the next \trowd.
-  struct CellDef {
-    bool mergedLeft = false, mergedUp = false;
-    std::uint8_t borders = 0;
-    TableCell::VerticalAlign verticalAlign = TableCell::VerticalAlign::Top;
-    int shading = 0; // index into the colour table; 0 for none
-  };
-  struct RowDef {
-    std::vector<int> edges;
-    std::vector<CellDef> cells;
-    CellDef next; // the cell whose \cellx is still to come
-    int gap = -1;
-    std::uint8_t side = 0;    // the side of `next` whose border the next line style draws
-    Kw rowSide = Kw::Unknown; // or the row's border it draws
-    std::set<Kw> rowBorders;  // the row's borders that are drawn
-  } rowDef_;
+  // The row definitions: the table's, and the one of a table inside a cell.
+  RowDef rowDef_, nestedRowDef_;
   TableCell cell_;
   TableRow row_;
   Table table_;
   std::vector<Paragraph> nestedCell_;
   std::vector<std::vector<Paragraph>> nestedRow_;
+  Table nestedTable_;
 };
 
 } // namespace
