@@ -395,7 +395,6 @@ private:
     format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
-    format.setCellPadding(0);
     format.setAlignment(Qt::AlignLeft);
     // Qt's time to lay out a table grows with the square of its cells, so a long table is
     // shown as a stack of tables of a few hundred cells each, joined without a gap. Every
@@ -416,8 +415,8 @@ private:
     // Half the gap between cells on either side of a cell's text, as the author's program
     // leaves it; 3 pixels all round where the file does not say.
     const int gap = table.rows.front().gap;
-    cellPadding_ = gap >= 0 ? std::min<qreal>(Pixels(gap), 20) : -1;
-    if (gap < 0) format.setCellPadding(3);
+    const qreal padding = gap >= 0 ? std::min<qreal>(Pixels(gap), 20) : -1;
+    format.setCellPadding(gap >= 0 ? 0 : 3);
     tableCellBudget_ -= tableRows * std::max(widest, columns.count);
     Flush(cursor, flow);
     const int chunkRows = std::max(1, kMaxCellsPerTable / std::max(widest, columns.count));
@@ -433,7 +432,7 @@ private:
         cursor.setBlockCharFormat(tiny);
       }
       QTextTable *qtable = cursor.insertTable(rows, columns.count, format);
-      FillTable(qtable, table, columns, first, rows);
+      FillTable(qtable, table, columns, first, rows, padding);
       // On in the block after the table, in the document or in the cell that holds it.
       cursor = qtable->lastCursorPosition();
       cursor.movePosition(QTextCursor::NextBlock);
@@ -478,8 +477,9 @@ private:
     }
   }
 
+  // `padding` is the space beside a cell's text in pixels, or -1 for the table's own.
   void FillTable(QTextTable *qtable, const rtf::Table &table, const rtf::TableColumns &columns,
-                 int first, int rows) {
+                 int first, int rows, qreal padding) {
     const auto placed =
         rtf::PlaceCells(table, columns, static_cast<size_t>(first), static_cast<size_t>(rows));
     for (const rtf::PlacedCell &cell : placed) {
@@ -492,14 +492,10 @@ private:
           room += columns.widths[static_cast<size_t>(c)];
         room = std::max(1, room - 2 * std::max(0, table.rows.front().gap));
       }
-      const qreal padding = cellPadding_;
       for (const rtf::TableCell *part : cell.parts)
         rtf::ForEachInCell(
             *part, [&](const rtf::Paragraph &p) { AddParagraph(cellCursor, flow, p); },
-            [&](const rtf::Table &inner) {
-              AddTable(cellCursor, flow, inner, room);
-              cellPadding_ = padding; // the inner table had its own
-            });
+            [&](const rtf::Table &inner) { AddTable(cellCursor, flow, inner, room); });
       Flush(cellCursor, flow);
     }
     // Merged and given their borders, padding, shading and alignment once filled: a cell keeps its
@@ -511,7 +507,7 @@ private:
       for (const rtf::TableCell *part : cell.parts)
         borders |= part->borders;
       const rtf::TableCell &first = *cell.parts.front();
-      if (cellPadding_ < 0 && borders == 0 && first.shading.automatic &&
+      if (padding < 0 && borders == 0 && first.shading.automatic &&
           first.verticalAlign == rtf::TableCell::VerticalAlign::Top)
         continue;
       QTextTableCell qcell = qtable->cellAt(cell.row, cell.column);
@@ -522,9 +518,9 @@ private:
         format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
       else if (first.verticalAlign == rtf::TableCell::VerticalAlign::Bottom)
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
-      if (cellPadding_ >= 0) {
-        format.setLeftPadding(cellPadding_);
-        format.setRightPadding(cellPadding_);
+      if (padding >= 0) {
+        format.setLeftPadding(padding);
+        format.setRightPadding(padding);
         format.setTopPadding(1);
         format.setBottomPadding(1);
       }
@@ -549,7 +545,6 @@ private:
   std::vector<std::optional<QTextBlockFormat>> blockFormats_;
   std::vector<std::optional<QTextBlockFormat>> listFormats_;
   int tableCellBudget_;
-  qreal cellPadding_ = -1; // of the table being filled; -1: the table's own
 };
 
 // Plain text: every line a paragraph. Lines go into blocks of many lines joined by line
