@@ -57,11 +57,8 @@ protected:
 
   static std::string Path(const char *name) { return (dir / name).string(); }
 
-  static CliRun Exec(const std::string &args) {
-    // The out-of-memory case runs in an address space too small for a million nodes.
-    if (args.find("million.iep") != std::string::npos)
-      return RunCli(args, dir / "stderr.txt", "ulimit -v 393216; ");
-    return RunCli(args, dir / "stderr.txt");
+  static CliRun Exec(const std::string &args, const std::string &shellPrefix = "") {
+    return RunCli(args, dir / "stderr.txt", shellPrefix);
   }
 };
 std::filesystem::path Cli::dir;
@@ -110,7 +107,8 @@ struct FailCase {
   const char *name;
   std::string args; // FILE stands for the test folder
   int status;
-  std::string err; // expected start of stderr
+  std::string err;        // expected start of stderr
+  std::string shell = ""; // run before the command, in the same shell
 };
 
 // Test names in ctest read as the case names.
@@ -121,7 +119,7 @@ class CliFails : public Cli, public ::testing::WithParamInterface<FailCase> {};
 TEST_P(CliFails, ExitStatusAndMessage) {
   std::string args = GetParam().args;
   if (size_t at = args.find("DIR/"); at != std::string::npos) args.replace(at, 3, dir.string());
-  CliRun r = Exec(args);
+  CliRun r = Exec(args, GetParam().shell);
   EXPECT_EQ(r.status, GetParam().status) << r.err;
   std::string expected = GetParam().err;
   if (size_t at = expected.find("DIR/"); at != std::string::npos)
@@ -154,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Brak dostępu do pliku lub błędny format:\nError\n"},
         FailCase{"HeaderListCutShort", "info DIR/cut-header.iep", 1,
                  "Brak dostępu do pliku lub błędny format:\nStream read error\n"},
+        // In an address space too small for a million nodes.
         FailCase{"OutOfMemory", "info DIR/million.iep", 1,
-                 "Brak dostępu do pliku lub błędny format:\nOut of memory\n"},
+                 "Brak dostępu do pliku lub błędny format:\nOut of memory\n", "ulimit -v 393216; "},
         FailCase{"UnsupportedVersion", "info DIR/v9.iep", 1,
                  "Nie obsługuję tej wersji pliku .iep (9)\n"},
         FailCase{"WrongPassword", "tree --password zle DIR/protected.iep", 1,

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef VELLORAN_CLI
@@ -21,12 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Result = CliRun;
-
-Result Shell(const std::string &command) { return RunShell(command); }
-
 bool Have(const char *tool) {
-  return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1").status == 0;
+  return RunShell(std::string("command -v ") + tool + " >/dev/null 2>&1").status == 0;
 }
 
 std::string ReadFile(const fs::path &path) {
@@ -60,9 +54,9 @@ protected:
       "1e999", "00123", "12345678901234567890", "2.50", "12 345.50", "-7", std::string(40000, '9')};
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
-  static Result Export(const std::string &args) {
-    return Shell(std::string(VELLORAN_CLI) + " export '" + (dir_ / "sample.iep").string() + "' " +
-                 args + " 2>&1");
+  static CliRun Export(const std::string &args) {
+    return RunShell(std::string(VELLORAN_CLI) + " export '" + (dir_ / "sample.iep").string() +
+                    "' " + args + " 2>&1");
   }
   static std::string Out(const char *name) { return "'" + (dir_ / name).string() + "'"; }
   static fs::path Path(const char *name) { return dir_ / name; }
@@ -72,7 +66,7 @@ protected:
 fs::path ExportCli::dir_;
 
 TEST_F(ExportCli, TextOfTheValueColumnOnly) {
-  const Result r = Export("--procedure --format txt --columns 1 --out " + Out("p.txt"));
+  const CliRun r = Export("--procedure --format txt --columns 1 --out " + Out("p.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string text = ReadFile(Path("p.txt"));
   EXPECT_EQ(text.rfind(Utf8ToCp1250("Metryka proc.: Obsługa reklamacji klienta\r\n\r\n"
@@ -84,12 +78,12 @@ TEST_F(ExportCli, TextOfTheValueColumnOnly) {
 }
 
 TEST_F(ExportCli, XmlWithStylesheetParsesAndTransformsToTheTable) {
-  const Result r = Export("--procedure --format xml --xsl --out " + Out("p.xml"));
+  const CliRun r = Export("--procedure --format xml --xsl --out " + Out("p.xml"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(ReadFile(Path("p.xml")).find("href=\"p.xsl\""), std::string::npos);
   if (!Have("xmllint") || !Have("xsltproc")) GTEST_SKIP() << "xmllint or xsltproc missing";
-  EXPECT_EQ(Shell("xmllint --noout " + Out("p.xml") + " " + Out("p.xsl")).status, 0);
-  const Result html = Shell("xsltproc " + Out("p.xsl") + " " + Out("p.xml"));
+  EXPECT_EQ(RunShell("xmllint --noout " + Out("p.xml") + " " + Out("p.xsl")).status, 0);
+  const CliRun html = RunShell("xsltproc " + Out("p.xsl") + " " + Out("p.xml"));
   ASSERT_EQ(html.status, 0);
   EXPECT_NE(html.out.find("<td><font size=\"2\">Identyfikator</font></td>\n"
                           "<td><font size=\"2\">PR-2024-0042</font></td>"),
@@ -99,10 +93,10 @@ TEST_F(ExportCli, XmlWithStylesheetParsesAndTransformsToTheTable) {
 }
 
 TEST_F(ExportCli, PdfOfAnItemShowsTitleRowsAndCount) {
-  const Result r = Export("--item 3 --format pdf --out " + Out("i.pdf"));
+  const CliRun r = Export("--item 3 --format pdf --out " + Out("i.pdf"));
   ASSERT_EQ(r.status, 0) << r.out;
   if (!Have("pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const Result text = Shell("pdftotext -layout " + Out("i.pdf") + " -");
+  const CliRun text = RunShell("pdftotext -layout " + Out("i.pdf") + " -");
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("Metryka składnika procedury"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Weryfikacja gwarancji"), std::string::npos);
@@ -112,23 +106,23 @@ TEST_F(ExportCli, PdfOfAnItemShowsTitleRowsAndCount) {
 TEST_F(ExportCli, WorkbookCellsAsTextOrNumbers) {
   for (const char *format : {"xls", "xlst"}) {
     const std::string name = std::string("p.") + format + ".xlsx";
-    const Result r =
+    const CliRun r =
         Export(std::string("--procedure --format ") + format + " --out " + Out(name.c_str()));
     ASSERT_EQ(r.status, 0) << r.out;
     if (!Have("python3")) GTEST_SKIP() << "python3 missing";
     // Prints the type and value of cell B21 ("Uprawnienia" = 7) and the count of
     // shared strings.
-    const Result cell =
-        Shell("python3 -c \"import sys, zipfile, xml.etree.ElementTree as E\n"
-              "m='{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
-              "z=zipfile.ZipFile(sys.argv[1])\n"
-              "s=[''.join(t.text or '' for t in i.iter(m+'t')) for i in "
-              "E.fromstring(z.read('xl/sharedStrings.xml')).iter(m+'si')]\n"
-              "c=[c for c in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m+'c') "
-              "if c.get('r')=='B20'][0]\n"
-              "v=c.find(m+'v').text\n"
-              "print(c.get('t','n'), s[int(v)] if c.get('t')=='s' else v)\" " +
-              Out(name.c_str()));
+    const CliRun cell =
+        RunShell("python3 -c \"import sys, zipfile, xml.etree.ElementTree as E\n"
+                 "m='{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                 "z=zipfile.ZipFile(sys.argv[1])\n"
+                 "s=[''.join(t.text or '' for t in i.iter(m+'t')) for i in "
+                 "E.fromstring(z.read('xl/sharedStrings.xml')).iter(m+'si')]\n"
+                 "c=[c for c in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m+'c') "
+                 "if c.get('r')=='B20'][0]\n"
+                 "v=c.find(m+'v').text\n"
+                 "print(c.get('t','n'), s[int(v)] if c.get('t')=='s' else v)\" " +
+                 Out(name.c_str()));
     ASSERT_EQ(cell.status, 0) << cell.out;
     EXPECT_EQ(cell.out, std::string(format) == "xls" ? "n 7\n" : "s 7\n") << format;
   }
@@ -153,12 +147,12 @@ for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m + 'c'):
 
 std::string WorkbookCells(const std::string &path) {
   std::ofstream(path + ".py") << kWorkbookCells;
-  const Result r = Shell("python3 '" + path + ".py' '" + path + "'");
+  const CliRun r = RunShell("python3 '" + path + ".py' '" + path + "'");
   return r.status == 0 ? r.out : "reader failed";
 }
 
 TEST_F(ExportCli, ItemsTableAsTextOneRowPerItemInTreeOrder) {
-  const Result r = Export("--items --format txt --out " + Out("items.txt"));
+  const CliRun r = Export("--items --format txt --out " + Out("items.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string text = Cp1250ToUtf8(ReadFile(Path("items.txt")));
   EXPECT_EQ(text.rfind("Składniki procedury\tProcedura: Obsługa reklamacji klienta\r\n\r\n"
@@ -179,14 +173,14 @@ TEST_F(ExportCli, ItemsTableAsTextOneRowPerItemInTreeOrder) {
 // The names the viewer proposes begin with a blank and hold Polish letters; the XML's
 // reference must still lead a reader to the stylesheet.
 TEST_F(ExportCli, ItemsXmlFindsItsStylesheetUnderAProposedName) {
-  const Result r = Export("--items --format xml --xsl --out " + Out(" Składniki ąę.xml"));
+  const CliRun r = Export("--items --format xml --xsl --out " + Out(" Składniki ąę.xml"));
   ASSERT_EQ(r.status, 0) << r.out;
   if (!Have("xmllint") || !Have("xsltproc")) GTEST_SKIP() << "xmllint or xsltproc missing";
-  const Result count =
-      Shell("xmllint --xpath 'count(/report/data/records/record)' " + Out(" Składniki ąę.xml"));
+  const CliRun count =
+      RunShell("xmllint --xpath 'count(/report/data/records/record)' " + Out(" Składniki ąę.xml"));
   EXPECT_EQ(count.out.substr(0, count.out.find_last_not_of('\n') + 1), "13");
   // Without a stylesheet argument xsltproc follows the document's own reference.
-  const Result html = Shell("xsltproc " + Out(" Składniki ąę.xml") + " 2>&1");
+  const CliRun html = RunShell("xsltproc " + Out(" Składniki ąę.xml") + " 2>&1");
   ASSERT_EQ(html.status, 0) << html.out;
   EXPECT_NE(html.out.find("<td><font size=\"2\">Ekspertyza zewnętrzna</font></td>"),
             std::string::npos)
@@ -199,7 +193,7 @@ TEST_F(ExportCli, ItemsXmlFindsItsStylesheetUnderAProposedName) {
 }
 
 TEST_F(ExportCli, ItemsWorkbookOneRowPerItemPrintsFittedWithItsHeader) {
-  const Result r = Export("--items --format xls --out " + Out("items.xlsx"));
+  const CliRun r = Export("--items --format xls --out " + Out("items.xlsx"));
   ASSERT_EQ(r.status, 0) << r.out;
   if (!Have("python3")) GTEST_SKIP() << "python3 missing";
   const std::string cells = WorkbookCells(Path("items.xlsx").string());
@@ -209,11 +203,11 @@ TEST_F(ExportCli, ItemsWorkbookOneRowPerItemPrintsFittedWithItsHeader) {
   EXPECT_EQ(cells.find("A18\t"), std::string::npos);
   EXPECT_NE(cells.find("K6\tn\t150\n"), std::string::npos); // "150.00", shown as such
 
-  const Result setup =
-      Shell("python3 -c \"import sys, zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
-            "print(z.read('xl/workbook.xml').decode())\nprint(z.read('xl/worksheets/"
-            "sheet1.xml').decode())\" " +
-            Out("items.xlsx"));
+  const CliRun setup =
+      RunShell("python3 -c \"import sys, zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+               "print(z.read('xl/workbook.xml').decode())\nprint(z.read('xl/worksheets/"
+               "sheet1.xml').decode())\" " +
+               Out("items.xlsx"));
   EXPECT_NE(setup.out.find("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
                            "Raport!$4:$4</definedName>"),
             std::string::npos);
@@ -224,18 +218,18 @@ TEST_F(ExportCli, ItemsWorkbookOneRowPerItemPrintsFittedWithItsHeader) {
 // A workbook stores a number only where the number shows exactly the text; an
 // over-long value is cut with a mark instead of failing the whole export.
 TEST_F(ExportCli, WorkbookNumbersLoseNothingAndLongValuesAreCut) {
-  const Result r =
-      Shell(std::string(VELLORAN_CLI) + " export '" + Path("numbers.iep").string() +
-            "' --items --columns 10 --format xls --out " + Out("numbers.xlsx") + " 2>&1");
+  const CliRun r =
+      RunShell(std::string(VELLORAN_CLI) + " export '" + Path("numbers.iep").string() +
+               "' --items --columns 10 --format xls --out " + Out("numbers.xlsx") + " 2>&1");
   ASSERT_EQ(r.status, 0) << r.out;
   if (!Have("python3")) GTEST_SKIP() << "python3 missing";
   EXPECT_EQ(WorkbookCells(Path("numbers.xlsx").string()),
             "A1\ts\tSkładniki procedury\nA2\ts\tProcedura: Liczby\nA4\ts\tWaga finansowa\n"
             "A5\ts\t1e999\nA6\ts\t00123\nA7\ts\t12345678901234567890\nA8\tn\t2.5\n"
             "A9\tn\t12345.5\nA10\tn\t-7\nA11\ts\t32767 chars ending …\n");
-  const Result xml = Shell("python3 -c \"import sys, zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
-                           "print(z.read('xl/styles.xml').decode())\" " +
-                           Out("numbers.xlsx"));
+  const CliRun xml = RunShell("python3 -c \"import sys, zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+                              "print(z.read('xl/styles.xml').decode())\" " +
+                              Out("numbers.xlsx"));
   EXPECT_NE(xml.out.find("formatCode=\"0.00\""), std::string::npos) << xml.out;
   EXPECT_NE(xml.out.find("formatCode=\"#,##0.00\""), std::string::npos);
 }
@@ -263,10 +257,10 @@ TEST_F(ExportCli, WritableFileInAFolderThatTakesNoNewFiles) {
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
   auto run = [&](const std::string &args) {
-    return Shell(as + VELLORAN_CLI + " export '" + Path("sample.iep").string() + "' --procedure " +
-                 args + " 2>&1");
+    return RunShell(as + VELLORAN_CLI + " export '" + Path("sample.iep").string() +
+                    "' --procedure " + args + " 2>&1");
   };
-  Result r = run("--format txt --out '" + (folder / "r.txt").string() + "'");
+  CliRun r = run("--format txt --out '" + (folder / "r.txt").string() + "'");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(Cp1250ToUtf8(ReadFile(folder / "r.txt")).rfind("Metryka proc.: ", 0), 0u);
   r = run("--format xls --out '" + (folder / "r.xlsx").string() + "'");
@@ -289,7 +283,7 @@ struct UsageCase {
 class ExportCliFails : public ExportCli, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(ExportCliFails, ExitStatusAndMessage) {
-  const Result r = Export(GetParam().args);
+  const CliRun r = Export(GetParam().args);
   EXPECT_EQ(r.status, GetParam().status) << r.out;
   EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
 }

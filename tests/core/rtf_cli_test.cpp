@@ -17,8 +17,6 @@
 namespace velloran {
 namespace {
 
-using CliResult = CliRun;
-
 class CommentCli : public ::testing::Test {
 protected:
   static std::filesystem::path dir;
@@ -55,13 +53,13 @@ protected:
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
 
-  static CliResult Exec(const std::string &args) { return RunCli(args, dir / "stderr.txt"); }
+  static CliRun Exec(const std::string &args) { return RunCli(args, dir / "stderr.txt"); }
   static std::string File() { return (dir / "c.iep").string(); }
 };
 std::filesystem::path CommentCli::dir;
 
 TEST_F(CommentCli, RichCommentRendered) {
-  CliResult r = Exec("comment " + File() + " 1");
+  CliRun r = Exec("comment " + File() + " 1");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Pierwszy\n1.\tDwa\na\tb\n");
   EXPECT_EQ(r.err, ""); // no Qt chatter
@@ -74,7 +72,7 @@ TEST_F(CommentCli, RichCommentRendered) {
 }
 
 TEST_F(CommentCli, PlainCommentShownAsWritten) {
-  CliResult r = Exec("comment --text " + File() + " 2");
+  CliRun r = Exec("comment --text " + File() + " 2");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Zwykły {\\b tekst}\ndruga\nlinia\n");
   r = Exec("comment " + File() + " 2 --raw");
@@ -83,14 +81,14 @@ TEST_F(CommentCli, PlainCommentShownAsWritten) {
 
 TEST_F(CommentCli, NoCommentPrintsNothing) {
   for (const char *index : {"0", "3"}) {
-    CliResult r = Exec("comment " + File() + " " + index);
+    CliRun r = Exec("comment " + File() + " " + index);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "") << index;
   }
 }
 
 TEST_F(CommentCli, Notes) {
-  CliResult r = Exec("notes " + File());
+  CliRun r = Exec("notes " + File());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Notatki\nZgłoszenie\n");
   r = Exec("notes --html " + File());

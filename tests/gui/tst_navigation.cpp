@@ -33,6 +33,7 @@
 
 using namespace velloran;
 using testing_support::ModalWatcher;
+using testing_support::ReadAll;
 namespace fx = velloran::fixture;
 
 namespace {
@@ -94,11 +95,6 @@ bool XmlLintAccepts(const QString &path) {
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
   return lint.waitForFinished(10000) && lint.exitStatus() == QProcess::NormalExit &&
          lint.exitCode() == 0;
-}
-
-QByteArray ReadFile(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -287,7 +283,7 @@ void NavigationTest::findInComments() {
 
   // The comments were read once and kept: the file's comment of item 3 changed since
   // ("24" made "XX" in place), and the search still finds what was read.
-  QByteArray bytes = ReadFile(sample_);
+  QByteArray bytes = ReadAll(sample_);
   const qsizetype at = bytes.indexOf("Gwarancja: 24");
   QVERIFY(at > 0);
   bytes.replace(at + 11, 2, "XX");
@@ -620,7 +616,7 @@ void NavigationTest::recentFiles() {
 
   // The desktop's list holds every file opened, each once, and is well-formed XML.
   QVERIFY(XmlLintAccepts(xbel_));
-  const QMap<QString, int> counts = OurCounts(ReadFile(xbel_));
+  const QMap<QString, int> counts = OurCounts(ReadAll(xbel_));
   QCOMPARE(counts.size(), 13);
   QCOMPARE(counts.value(QUrl::fromLocalFile(sample_).toString(QUrl::FullyEncoded)), 1);
   QCOMPARE(counts.value(QUrl::fromLocalFile(files[11]).toString(QUrl::FullyEncoded)), 2);
@@ -685,7 +681,7 @@ void NavigationTest::desktopRecentList() {
   }
   QVERIFY(AddToDesktopRecentList(xbel_, file));
   QVERIFY(XmlLintAccepts(xbel_));
-  const QByteArray after = ReadFile(xbel_);
+  const QByteArray after = ReadAll(xbel_);
   const QMap<QString, int> counts = OurCounts(after);
   QCOMPARE(counts.size(), bookmarks);
   QCOMPARE(counts.value(QString::fromLatin1(href)), count);
@@ -708,7 +704,7 @@ void NavigationTest::desktopRecentListLeftAloneWhenTurnedOff() {
     f.write("<xbel version=\"1.0\"><bookmark href=\"file:///x\">");
   }
   QVERIFY(!AddToDesktopRecentList(xbel_, file));
-  QCOMPARE(ReadFile(xbel_), QByteArray("<xbel version=\"1.0\"><bookmark href=\"file:///x\">"));
+  QCOMPARE(ReadAll(xbel_), QByteArray("<xbel version=\"1.0\"><bookmark href=\"file:///x\">"));
   // A link to a real list is followed, and stays a link.
   QFile::remove(xbel_);
   const QString real = dir_.filePath("real.xbel");
@@ -720,7 +716,7 @@ void NavigationTest::desktopRecentListLeftAloneWhenTurnedOff() {
   }
   QVERIFY(AddToDesktopRecentList(xbel_, file));
   QVERIFY(QFileInfo(xbel_).isSymLink());
-  QCOMPARE(OurCounts(ReadFile(real)).size(), 1);
+  QCOMPARE(OurCounts(ReadAll(real)).size(), 1);
   QFile::remove(xbel_);
 }
 
@@ -746,7 +742,7 @@ void NavigationTest::reopenAtTheLastPosition() {
   // A new window on the same file, after this one closed, comes back there too.
   window_.reset();
   QStringList lines =
-      QString::fromUtf8(ReadFile(FilePositions::DefaultPath())).split('\n', Qt::SkipEmptyParts);
+      QString::fromUtf8(ReadAll(FilePositions::DefaultPath())).split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 2);
   QVERIFY(lines[0].startsWith(
       QUrl::fromLocalFile(QFileInfo(sample_).canonicalFilePath()).toString(QUrl::FullyEncoded) +
@@ -779,7 +775,7 @@ void NavigationTest::positionsKeepTheLastHundred() {
     p.expanded = {0, 1, 2, 5, 9, 10};
     QVERIFY(store.Remember(p));
   }
-  const QList<QByteArray> lines = ReadFile(dir_.filePath("store/positions.txt")).split('\n');
+  const QList<QByteArray> lines = ReadAll(dir_.filePath("store/positions.txt")).split('\n');
   QCOMPARE(lines.size(), 101); // and the empty piece after the last line end
   QVERIFY(lines[0].contains("open=0-2,5,9-10"));
   const std::optional<FilePosition> newest = store.Find(QStringLiteral("/procedury/plik 104.iep"));
