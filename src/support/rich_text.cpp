@@ -10,6 +10,7 @@
 #include "support/rich_text.h"
 
 #include "support/cp1250.h"
+#include "support/rtf/print_limit.h"
 #include "support/rtf/table_grid.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -681,73 +681,6 @@ void EnableLinks(QTextEdit *edit) {
   edit->viewport()->installEventFilter(new LinkOpener(edit));
 }
 
-// What a printout says where the printing limit cut it short (UTF-8).
-std::string PrintLimitNotice(size_t printed, size_t total) {
-  return QStringLiteral("[Wydruk kończy się w tym miejscu: wydrukowano %1 z %2 znaków tekstu, "
-                        "ponieważ cały tekst przekracza limit wydruku.]")
-      .arg(printed)
-      .arg(total)
-      .toStdString();
-}
-
-// The characters a table row counts for against the printing limit.
-size_t PrintedChars(const rtf::TableRow &row) {
-  size_t chars = 0;
-  for (const auto &cell : row.cells)
-    rtf::ForEachInCell(
-        cell, [&chars](const rtf::Paragraph &p) { chars += p.PlainText().size() + 1; },
-        [&chars](const rtf::Table &inner) {
-          for (const auto &innerRow : inner.rows)
-            chars += PrintedChars(innerRow);
-        });
-  return chars;
-}
-
-// The first `budget` characters of a document (bytes of UTF-8, near enough), ended by a
-// notice that says how much was left out.
-void KeepFirst(rtf::Document &doc, size_t budget, size_t total) {
-  size_t used = 0;
-  const auto cutParagraph = [&](rtf::Paragraph &p) {
-    for (size_t r = 0; r < p.runs.size(); ++r) {
-      used += p.runs[r].image >= 0 ? 1 : p.runs[r].text.size();
-      if (used > budget) {
-        std::string &text = p.runs[r].text;
-        size_t keep = text.size() - std::min(text.size(), used - budget);
-        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-          --keep; // not inside a character
-        text.resize(keep);
-        p.runs.resize(r + 1);
-        return true;
-      }
-    }
-    ++used;
-    return false;
-  };
-  size_t b = 0;
-  for (; b < doc.blocks.size(); ++b) {
-    bool cut = false;
-    if (auto *p = std::get_if<rtf::Paragraph>(&doc.blocks[b])) {
-      cut = cutParagraph(*p);
-    } else {
-      auto &rows = std::get<rtf::Table>(doc.blocks[b]).rows;
-      for (size_t r = 0; r < rows.size() && !cut; ++r) {
-        used += PrintedChars(rows[r]);
-        if (used > budget) {
-          rows.resize(r + 1);
-          cut = true;
-        }
-      }
-    }
-    if (cut) break;
-  }
-  if (b >= doc.blocks.size()) return;
-  doc.blocks.resize(b + 1);
-  rtf::Paragraph notice;
-  notice.notice = true;
-  notice.runs.push_back(rtf::Run{PrintLimitNotice(budget, total), 0, -1});
-  doc.blocks.emplace_back(std::move(notice));
-}
-
 } // namespace
 
 void BuildRichText(const rtf::Document &source, QTextDocument *target) {
@@ -795,18 +728,8 @@ bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, s
   target->setDefaultFont(shown.defaultFont());
   if (rtf::IsRichText(text)) {
     rtf::Document model = rtf::ReadRtf(text);
-    size_t total = 0;
-    for (const rtf::Block &block : model.blocks) {
-      if (const auto *p = std::get_if<rtf::Paragraph>(&block)) {
-        for (const rtf::Run &run : p->runs)
-          total += run.image >= 0 ? 1 : run.text.size();
-        ++total;
-      } else {
-        for (const auto &row : std::get<rtf::Table>(block).rows)
-          total += PrintedChars(row);
-      }
-    }
-    if (total > maxChars) KeepFirst(model, maxChars, total);
+    const size_t total = rtf::PrintedChars(model);
+    if (total > maxChars) rtf::KeepFirstChars(model, maxChars, total);
     Builder(model, target, kMaxPrintedTableCells).Build();
   } else {
     const std::string plain = Cp1250ToUtf8(rtf::NormaliseLineBreaks(text));
@@ -817,21 +740,13 @@ bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target, s
         --cut;
       std::string kept = Utf8ToCp1250(plain.substr(0, cut));
       kept += "\r\n";
-      kept += Utf8ToCp1250(PrintLimitNotice(cut, plain.size()));
+      kept += Utf8ToCp1250(rtf::PrintLimitNotice(cut, plain.size()));
       SetPlainText(kept, target);
     } else {
       SetPlainText(text, target);
     }
   }
   return true;
-}
-
-void PrintRichText(const QTextDocument &document, QPrinter &printer) {
-  QTextDocument copy;
-  if (BuildPrintableDocument(document, &copy))
-    copy.print(&printer);
-  else
-    document.print(&printer);
 }
 
 QString RichTextPlainText(const QTextDocument &document) {

@@ -8,7 +8,6 @@
 
 #include "support/rtf/reader.h"
 
-class QPrinter;
 class QTextDocument;
 class QTextEdit;
 
@@ -34,10 +33,6 @@ inline constexpr size_t kMaxPrintedChars = 1'000'000;
 /// limit stops it, a notice says so. False for any other document.
 bool BuildPrintableDocument(const QTextDocument &shown, QTextDocument *target,
                             size_t maxChars = kMaxPrintedChars);
-
-/// Prints a view's document as the rich text view's own printing does, built again for
-/// the printer by BuildPrintableDocument where it can be.
-void PrintRichText(const QTextDocument &document, QPrinter &printer);
 
 /// The visible text of a document for a terminal: one line a paragraph, list marks before
 /// their items, table cells separated by tabs, one row a line.
