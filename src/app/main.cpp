@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/window_messages.h"
 #include "dialogs/dialog_kit.h"
+#include "dialogs/message_dialog.h"
 #include "support/error.h"
 #include "support/qt_platform.h"
 #include "support/settings.h"
@@ -68,10 +69,10 @@ int main(int argc, char **argv) {
     velloran::TForm1 window(options);
     try {
       window.FormCreate();
+    } catch (const velloran::SilentAbort &) {
     } catch (const std::exception &e) {
       // What escapes start-up gets the platform's own report, and the window stays.
-      QMessageBox::critical(nullptr, velloran::ApplicationTitle(),
-                            QString::fromLocal8Bit(velloran::FailureMessage(e).c_str()));
+      QMessageBox::critical(nullptr, velloran::ApplicationTitle(), velloran::FailureText(e));
     }
     if (!reportPath.isEmpty()) {
       // Once the event loop has painted the window, the tree is on screen.

@@ -254,15 +254,20 @@ void ShowSimpleMessage(const QString &text) {
   box.exec();
 }
 
+QString FailureText(const std::exception &error) {
+  if (dynamic_cast<const Error *>(&error)) return FromCp1250(error.what());
+  return QString::fromLocal8Bit(FailureMessage(error).c_str());
+}
+
 bool RunCommand(const std::function<void()> &command) {
   try {
     command();
     return true;
   } catch (const SilentAbort &) {
   } catch (const Error &error) {
-    ShowError(FromCp1250(error.what()), FromCp1250(error.Detail()));
+    ShowError(FailureText(error), FromCp1250(error.Detail()));
   } catch (const std::exception &error) {
-    ShowError(QString::fromLocal8Bit(FailureMessage(error).c_str()));
+    ShowError(FailureText(error));
   }
   return false;
 }

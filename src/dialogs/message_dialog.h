@@ -103,6 +103,10 @@ bool Confirm(const QString &question);
 /// The toolkit's plain message box: the application title, the text and one OK button.
 void ShowSimpleMessage(const QString &text);
 
+/// The text a failure shows: the program's own messages are Windows-1250, anything else
+/// the C library's text.
+QString FailureText(const std::exception &error);
+
 /// Runs one command the way every command's outermost handler does: a silent abort ends
 /// it quietly, any other failure is reported with ShowError (and so logged). Returns true
 /// when the command ran to its end.

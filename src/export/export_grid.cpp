@@ -89,7 +89,6 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   dialog.setWindowTitle(QStringLiteral("Kolumny raportu"));
   dialog.setWindowFlags(kDialogBorder);
   dialog.setFixedSize(341, 405);
-  CentreOnScreen(&dialog);
   IgnoreEarlyPresses(&dialog);
 
   auto *list = new QListWidget(&dialog);
@@ -136,8 +135,8 @@ std::optional<TWybCols> ChooseColumns(QWidget *parent, const std::vector<std::st
   if (right + 20 > dialog.width()) {
     dialog.setFixedWidth(right + 20);
     list->setFixedWidth(dialog.width());
-    CentreOnScreen(&dialog);
   }
+  CentreOnScreen(&dialog); // at its final width
 
   auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
   ok->setObjectName(QStringLiteral("OK"));
