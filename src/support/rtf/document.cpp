@@ -4,7 +4,6 @@
 namespace velloran::rtf {
 namespace {
 
-constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";     // U+2028
 constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC"; // U+FFFC
 constexpr std::string_view kSoftHyphen = "\xC2\xAD";            // shown only at a line end
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct Image {
   int widthTwips = 0; ///< shown size (goal size times scale); 0 when not given
   int heightTwips = 0;
 };
+
+/// A line break inside a paragraph (U+2028, UTF-8).
+inline constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
 
 /// A piece of a paragraph: text with one character format, or a picture.
 struct Run {

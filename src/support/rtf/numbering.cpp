@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -159,14 +160,9 @@ std::optional<SymbolField> ParseSymbolField(std::string_view inst) {
     base = 16;
   }
   if (number.empty() || number.size() > 8) return std::nullopt;
-  for (const char c : number) {
-    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
-                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                          : -1;
-    if (digit < 0) return std::nullopt;
-    field.code = field.code * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
-  }
+  const auto [end, failure] =
+      std::from_chars(number.data(), number.data() + number.size(), field.code, base);
+  if (failure != std::errc() || end != number.data() + number.size()) return std::nullopt;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const char option = arguments[i].Switch();
     if (option == 'u') field.unicode = true;

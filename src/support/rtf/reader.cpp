@@ -23,7 +23,6 @@ namespace {
 constexpr int kMaxTwips = 31680;     // 22 inches, the largest page a word processor offers
 constexpr int kMaxHalfPoints = 3276; // 1638 points
 constexpr int kMaxSkipCount = 64;    // \ucN: no producer needs more
-constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
 
 enum class Dest {
   Normal,
@@ -1338,9 +1337,7 @@ private:
   std::string Count(int list, int level, int start, ListKind kind) {
     if (kind == ListKind::Bullet) return "\xE2\x80\xA2";
     auto &levels = counters_[list];
-    if (levels.size() <= static_cast<size_t>(level))
-      levels.resize(static_cast<size_t>(level) + 1, 0);
-    levels.resize(static_cast<size_t>(level) + 1);
+    levels.resize(static_cast<size_t>(level) + 1); // deeper levels start again
     int &n = levels[static_cast<size_t>(level)];
     n = n == 0 ? start : n + 1;
     return NumberText(kind, n);
