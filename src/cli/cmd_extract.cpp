@@ -130,10 +130,8 @@ int RunExtract(const std::vector<std::string> &argv) {
     Say("Brak dokumentu");
     break;
   case ExtractStatus::ProcedureFileMissing:
-    PrintMessage(Utf8ToCp1250("Plik: " + proc.FilePath + " nie istnieje"));
-    break;
   case ExtractStatus::TempFolderMissing:
-    PrintMessage(Utf8ToCp1250("Nie mogę utworzyć folderu: " + folder.string()));
+    PrintMessage(ExtractFailureMessage(result.Status, proc.FilePath, folder));
     break;
   }
   return kFailure;

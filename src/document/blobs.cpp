@@ -1,5 +1,7 @@
 #include "document/blobs.h"
 
+#include "document/reader.h"
+
 #include "support/compress.h"
 #include "support/cp1250.h"
 #include "support/error.h"
@@ -256,6 +258,14 @@ std::optional<std::uint64_t> DocumentSize(const fs::path &procedureFile, std::in
   if (count == 0) return std::nullopt;
   return InflateFile(
       in.get(), count, [](const char *, size_t) {}, kUnboundedInflate, /*requireStreamEnd=*/true);
+}
+
+std::string ExtractFailureMessage(ExtractStatus status, const std::string &procedureFile,
+                                  const std::filesystem::path &folder) {
+  if (status == ExtractStatus::ProcedureFileMissing) return FileMissingMessage(procedureFile);
+  if (status == ExtractStatus::TempFolderMissing)
+    return Utf8ToCp1250("Nie mogę utworzyć folderu: " + folder.string());
+  return {};
 }
 
 } // namespace velloran

@@ -37,6 +37,12 @@ enum class ExtractStatus {
   TempFolderMissing,    ///< the temp folder does not exist ("Nie mogę utworzyć folderu: ")
 };
 
+/// What the user reads when an extraction of a document of `procedureFile` into `folder`
+/// stopped before writing (Windows-1250): for ProcedureFileMissing and TempFolderMissing,
+/// empty for the others.
+std::string ExtractFailureMessage(ExtractStatus status, const std::string &procedureFile,
+                                  const std::filesystem::path &folder);
+
 struct ExtractResult {
   ExtractStatus Status = ExtractStatus::Extracted;
   std::filesystem::path Target; ///< set when Extracted

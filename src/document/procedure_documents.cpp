@@ -139,12 +139,9 @@ void WriteDocuments(const fs::path &procedureFile, const std::vector<DocumentEnt
           result.Outcome = DocumentOutcome::NoDocument;
           break;
         case ExtractStatus::ProcedureFileMissing:
-          result.Outcome = DocumentOutcome::Failed;
-          result.Message = Utf8ToCp1250("Plik: " + procedureFile.string() + " nie istnieje");
-          break;
         case ExtractStatus::TempFolderMissing:
           result.Outcome = DocumentOutcome::Failed;
-          result.Message = Utf8ToCp1250("Nie mogę utworzyć folderu: " + folder.string());
+          result.Message = ExtractFailureMessage(extracted.Status, procedureFile.string(), folder);
           break;
         }
       } catch (const SilentAbort &) {

@@ -346,6 +346,10 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
   return result;
 }
 
+std::string FileMissingMessage(const std::string &path) {
+  return Utf8ToCp1250("Plik: " + path + " nie istnieje");
+}
+
 bool NoProcedureFileAt(const std::string &path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
@@ -361,7 +365,7 @@ ReadResult LoadProcedure(const std::string &path, const TPayload *payload, Proce
   }
   if (NoProcedureFileAt(path)) {
     result.outcome = ReadResult::FileMissing;
-    result.message = Utf8ToCp1250("Plik: " + path + " nie istnieje");
+    result.message = FileMissingMessage(path);
     return result;
   }
   out.FilePath = path;

@@ -122,6 +122,9 @@ ReadResult ReadProcedure(SeekableInput &input, uint64_t start, uint64_t length, 
 /// says why it fails.
 bool NoProcedureFileAt(const std::string &path);
 
+/// What the user reads when the procedure file is gone (Windows-1250; `path` in UTF-8).
+std::string FileMissingMessage(const std::string &path);
+
 /// Opens the file at `path` and reads it: the whole file, or the payload range when
 /// `payload` reports one. Sets out.FilePath and the range. No file at the path
 /// (NoProcedureFileAt) is the FileMissing outcome.
