@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *Verdict(bool ok) { return ok ? "ok" : "OVER TARGET"; }
-
 std::string OneLine(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,21 @@
 #include <vector>
 
 namespace velloran::bench {
+
+/// The process's peak resident size so far, in KiB.
+inline long PeakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+/// Wall-clock seconds since `since`.
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+/// How a figure compares with its target.
+inline const char *Verdict(bool ok) { return ok ? "ok" : "OVER TARGET"; }
 
 /// The middle of a set of timings (the upper one of an even count); 0 for none.
 inline double Median(std::vector<double> v) {

@@ -21,14 +21,10 @@
 #include <string>
 
 using namespace velloran;
+using bench::PeakRssKiB;
+using bench::Seconds;
 
 namespace {
-
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 long CurrentRssKiB() {
   long pages = 0, resident = 0;
@@ -37,10 +33,6 @@ long CurrentRssKiB() {
     std::fclose(f);
   }
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // Words for the first half, then one long word: both ways a text can be hard to wrap.

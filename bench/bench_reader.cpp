@@ -28,11 +28,7 @@ using namespace velloran;
 using namespace velloran::bench;
 namespace fs = std::filesystem;
 
-namespace {
-
-const char *Verdict(bool ok) { return ok ? "ok" : "OVER TARGET"; }
-
-} // namespace
+namespace {} // namespace
 
 int main() {
   Spawner spawner;

@@ -4,6 +4,7 @@
 //   bench_rich_text [MiB, default 10]          every shape, each in a process of its own
 //   bench_rich_text --shape NAME [MiB]        one shape in this process
 // Peak memory is the process's maximum resident set, so every shape runs alone.
+#include "bench_common.h"
 #include "print/print.h"
 #include "support/rich_text.h"
 
@@ -31,11 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long PeakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
+long PeakRssMiB() { return bench::PeakRssKiB() / 1024; }
 
 double Ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();

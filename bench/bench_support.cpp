@@ -1,6 +1,7 @@
 // Inflate throughput and the memory a document extraction needs. Prints its figures:
 //   bench_support [document MiB, default 256]
 // The extraction streams, so its peak memory stays flat however large the document.
+#include "bench_common.h"
 #include "document/blobs.h"
 #include "support/compress.h"
 
@@ -17,19 +18,11 @@
 #include <vector>
 
 using namespace velloran;
+using bench::PeakRssKiB;
+using bench::Seconds;
 namespace fs = std::filesystem;
 
 namespace {
-
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Writes "IEP8", then a document block holding `repeats` copies of `chunk` as one zlib
 // stream, deflated piece by piece so that the document is never in memory.
