@@ -28,8 +28,6 @@ using namespace velloran;
 using namespace velloran::bench;
 namespace fs = std::filesystem;
 
-namespace {} // namespace
-
 int main() {
   Spawner spawner;
   fs::path dir = fs::temp_directory_path() / ("velloran_bench_" + std::to_string(getpid()));
