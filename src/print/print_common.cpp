@@ -70,7 +70,7 @@ void RunGuarded(PrinterCanvas &canvas, const std::string &prefix,
                 const std::function<void()> &job) {
   try {
     job();
-  } catch (const PrintCancelled &) {
+  } catch (const SilentAbort &) {
     canvas.Abort();
   } catch (const std::exception &e) {
     canvas.Abort();

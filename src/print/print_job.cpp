@@ -298,7 +298,7 @@ void SpoolCanvas::Tick() {
   CheckOutput();
   if (!progress_) return;
   const qint64 total = total_ > 0 ? total_ * runs_ : 0;
-  if (!progress_(runsDone_ * total_ + done_, total)) throw PrintCancelled();
+  if (!progress_(runsDone_ * total_ + done_, total)) throw SilentAbort();
 }
 
 void SpoolCanvas::Progress(qint64 done, qint64 total) {

@@ -90,7 +90,7 @@ void QtPrinterCanvas::Paint(const std::function<void(QPainter &)> &paint) {
 }
 
 void QtPrinterCanvas::Progress(qint64 done, qint64 total) {
-  if (progress_ && !progress_(done, total)) throw PrintCancelled();
+  if (progress_ && !progress_(done, total)) throw SilentAbort();
 }
 
 int ScreenPixelsPerInch() {

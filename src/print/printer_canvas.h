@@ -3,6 +3,8 @@
 // preview and the recorder the tests read.
 #pragma once
 
+#include "support/error.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -18,14 +20,9 @@ class QPrinter;
 
 namespace velloran {
 
-/// The user stopped a print job: it is dropped and nothing is reported.
-class PrintCancelled : public std::exception {
-public:
-  const char *what() const noexcept override { return "Printing cancelled"; }
-};
-
 /// Told how far a job has got (total 0: unknown); returns false once the user has
-/// cancelled. Called often: it must be cheap.
+/// cancelled, and the job then ends with SilentAbort: it is dropped and nothing is
+/// reported. Called often: it must be cheap.
 using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
 
 /// A print job on one printer. Lengths are printer pixels; the origin is the top-left
@@ -62,7 +59,7 @@ public:
   /// Whether the current page reaches the output: a page outside the chosen page range
   /// does not, and work that only makes its content may be skipped.
   virtual bool PageIsPrinted() const { return true; }
-  /// How far the job has got; throws PrintCancelled once the user has cancelled.
+  /// How far the job has got; throws SilentAbort once the user has cancelled.
   virtual void Progress(qint64 done, qint64 total) {
     (void)done;
     (void)total;

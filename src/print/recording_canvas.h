@@ -94,7 +94,7 @@ public:
     Record(std::move(c));
   }
   void Progress(qint64, qint64) override {
-    if (progressReports_++ == cancelAt_) throw PrintCancelled();
+    if (progressReports_++ == cancelAt_) throw SilentAbort();
   }
 
 private:
