@@ -214,19 +214,14 @@ ExtractResult ExtractDocumentFile(const fs::path &procedureFile, std::int64_t po
   SpaceGuard space(tempFolder, options);
   // Progress counts the compressed bytes read: the document's own size is not known
   // before it is out.
-  std::uint64_t consumed = 0;
-  auto source = [&](char *buffer, size_t capacity) -> size_t {
-    const auto want = static_cast<size_t>(std::min<std::uint64_t>(capacity, count - consumed));
-    const size_t n = want == 0 ? 0 : std::fread(buffer, 1, want, in.get());
-    consumed += n;
-    return n;
-  };
+  const long start = std::ftell(in.get());
   auto sink = [&](const char *data, size_t size) {
+    const auto consumed = static_cast<std::uint64_t>(std::ftell(in.get()) - start);
     if (options.progress && !options.progress->Step(consumed, count)) throw SilentAbort();
     space.BeforeWriting(size);
     part.Write(data, size);
   };
-  InflateToSink(source, sink, kUnboundedInflate, /*requireStreamEnd=*/true);
+  InflateFile(in.get(), count, sink, kUnboundedInflate, /*requireStreamEnd=*/true);
   part.KeepAs(target);
   return {ExtractStatus::Extracted, target};
 }
