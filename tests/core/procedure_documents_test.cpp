@@ -4,10 +4,11 @@
 #include "document/reader.h"
 #include "iep_writer.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace velloran {
 namespace {
@@ -31,7 +32,8 @@ public:
 };
 
 TEST(SaveDocuments, StoppedByTheUserMarksTheRest) {
-  const fs::path dir = fs::temp_directory_path() / ("velloran_docs_" + std::to_string(getpid()));
+  const testing_support::TempFolder folder;
+  const fs::path &dir = folder.path();
   fs::create_directories(dir / "out");
   fixture::Description d;
   d.Named("Trzy");
@@ -68,7 +70,6 @@ TEST(SaveDocuments, StoppedByTheUserMarksTheRest) {
   for ([[maybe_unused]] const auto &entry : fs::directory_iterator(dir / "out"))
     ++files;
   EXPECT_EQ(files, 1u);
-  fs::remove_all(dir);
 }
 
 } // namespace

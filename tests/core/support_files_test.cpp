@@ -7,6 +7,8 @@
 #include "support/text.h"
 #include "support/viewer_folder.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -27,33 +29,9 @@
 
 using namespace velloran;
 namespace fs = std::filesystem;
+using testing_support::TempFolder;
 
 namespace {
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-  TempFolder() {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "velloran_" + std::string(info->test_suite_name()) + "_" + info->name() +
-                       "_" + std::to_string(::getpid());
-    for (char &c : name)
-      if (c == '/') c = '_';
-    path_ = fs::path(::testing::TempDir()) / name;
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path &path() const { return path_; }
-  std::string str() const { return path_.string() + "/"; }
-
-private:
-  fs::path path_;
-};
 
 class FakeResolver : public SpecialFolderResolver {
 public:
