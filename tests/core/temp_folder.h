@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace velloran::testing_support {
+namespace testing_support {
 
 class TempFolder {
 public:
@@ -36,4 +36,4 @@ private:
   std::filesystem::path path_;
 };
 
-} // namespace velloran::testing_support
+} // namespace testing_support

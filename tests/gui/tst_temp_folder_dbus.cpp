@@ -4,6 +4,7 @@
 // long extraction, and a desktop without an application for the document.
 #include "app/main_window.h"
 #include "app/window_messages.h"
+#include "core/holder_process.h"
 #include "main_window_test_support.h"
 #include "support/cp1250.h"
 #include "support/files.h"
@@ -71,28 +72,6 @@ void SendClose(const QString &busAddress = QString()) {
        << QStringLiteral("int64:0");
   QCOMPARE(QProcess::execute(QStringLiteral("dbus-send"), args), 0);
 }
-
-// Another program with the document open, as an office suite keeps it: a process that
-// has the file as its standard input.
-class Holder {
-public:
-  explicit Holder(const QString &file) {
-    process_.setStandardInputFile(file);
-    process_.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    process_.waitForStarted();
-    const QString fd0 = QStringLiteral("/proc/%1/fd/0").arg(process_.processId());
-    for (int i = 0; i < 500 && QFileInfo(fd0).symLinkTarget() != file; ++i)
-      QTest::qWait(2);
-  }
-  ~Holder() { Stop(); }
-  void Stop() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-
-private:
-  QProcess process_;
-};
 
 } // namespace
 
@@ -244,7 +223,7 @@ void TempFolderTest::documentsStillNeededSurviveExit() {
   const QString umowa = Extract(*viewer, "Umowa");
   const QString aneks = Extract(*viewer, "Aneks");
   const QString notatka = Extract(*viewer, "Notatka");
-  Holder holder(umowa);
+  testing_support::HolderProcess holder(QFile::encodeName(umowa).toStdString());
   WriteFile(aneks, "Aneks do umowy, poprawiony");
   viewer.reset();
   QCOMPARE(ReadAll(umowa), QByteArray("Treść umowy"));
