@@ -194,15 +194,15 @@ void TDiagram::Index() {
   boxes_.resize(n);
   paintBounds_.resize(n);
   extent_ = {};
+  std::vector<DiagramRect> marks; // one for all elements: there may be a hundred thousand
   for (size_t i = 0; i < n; ++i) {
     boxes_[i] = BoxRect(elements_[i].Box());
-    paintBounds_[i] = PaintBounds(static_cast<int>(i));
+    paintBounds_[i] = PaintBounds(static_cast<int>(i), marks);
     extent_ = UnionRect(extent_, UnionRect(boxes_[i], paintBounds_[i]));
   }
 }
 
-DiagramRect TDiagram::PaintBounds(int i) const {
-  std::vector<DiagramRect> marks;
+DiagramRect TDiagram::PaintBounds(int i, std::vector<DiagramRect> &marks) const {
   Marks(i, marks);
   DiagramRect r{};
   for (size_t k = 1; k < marks.size(); ++k) // all but the box itself

@@ -124,7 +124,8 @@ public:
 private:
   void Reset();
   void Index();
-  DiagramRect PaintBounds(int i) const;
+  // What element i paints besides its box; `marks` is room to work in.
+  DiagramRect PaintBounds(int i, std::vector<DiagramRect> &marks) const;
 
   std::vector<TPX> elements_;
   int pressX_ = 0;
