@@ -103,12 +103,10 @@ void TQuorTreeView::ShowNodeExpansion() {
   for (TQuorTreeNode *n = t->FirstRoot(); n; n = n->GetNext())
     if (n->Expanded() && n->HasChildren()) open.push_back(n);
   collapseAll();
-  scheduleDelayedItemsLayout();
-  for (TQuorTreeNode *n : open) {
+  for (TQuorTreeNode *n : open)
     n->Expand(false);
-    const QModelIndex i = model_->indexForNode(n);
-    if (i.isValid()) expand(i);
-  }
+  scheduleDelayedItemsLayout();
+  ApplyNodeExpansion();
 }
 
 void TQuorTreeView::Invalidate() { viewport()->update(); }
