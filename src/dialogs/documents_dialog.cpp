@@ -58,22 +58,6 @@ public:
   }
 };
 
-// One bar over every document saved: each extraction's progress counts on from the
-// documents before it.
-class BatchProgress : public ProgressMonitor {
-public:
-  BatchProgress(ProgressMonitor &bar, std::uint64_t total) : bar_(bar), total_(total) {}
-  bool Step(std::uint64_t done, std::uint64_t) override {
-    return bar_.Step(before_ + done, total_);
-  }
-  void Finished(std::uint64_t bytes) { before_ += bytes; }
-
-private:
-  ProgressMonitor &bar_;
-  std::uint64_t total_;
-  std::uint64_t before_ = 0;
-};
-
 class DocumentsDialog : public QDialog {
 public:
   DocumentsDialog(QWidget *parent, const Procedure &procedure, std::vector<DocumentEntry> entries,
@@ -209,21 +193,13 @@ private:
 
     DialogDocumentPasswords passwords;
     std::vector<DocumentResult> results = CheckDocumentPasswords(chosen, passwords);
-    std::uint64_t total = 0;
-    for (const DocumentEntry &entry : chosen)
-      total += entry.StoredBytes;
     {
       WaitCursor wait;
       ProgressDialog bar(ApplicationTitle(), QStringLiteral("Zapisywanie dokumentów ..."), this);
-      BatchProgress progress(bar, total);
       ExtractOptions options;
-      options.progress = &progress;
-      WriteDocuments(
-          procedure_.FilePath, chosen, QFile::encodeName(folder).toStdString(), results,
-          [&progress](const DocumentEntry &entry, const DocumentResult &) {
-            progress.Finished(entry.StoredBytes);
-          },
-          options);
+      options.progress = &bar;
+      WriteDocuments(procedure_.FilePath, chosen, QFile::encodeName(folder).toStdString(), results,
+                     {}, options);
     }
     ReportSaved(chosen, results, folder);
   }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace velloran {
@@ -118,10 +119,34 @@ std::vector<DocumentResult> CheckDocumentPasswords(const std::vector<DocumentEnt
   return results;
 }
 
+namespace {
+
+// One progress over every document: each extraction counts on from the documents before it.
+class BatchProgress : public ProgressMonitor {
+public:
+  BatchProgress(ProgressMonitor &whole, std::uint64_t total) : whole_(whole), total_(total) {}
+  bool Step(std::uint64_t done, std::uint64_t) override {
+    return whole_.Step(before_ + done, total_);
+  }
+  void Finished(std::uint64_t bytes) { before_ += bytes; }
+
+private:
+  ProgressMonitor &whole_;
+  std::uint64_t total_;
+  std::uint64_t before_ = 0;
+};
+
+} // namespace
+
 void WriteDocuments(const fs::path &procedureFile, const std::vector<DocumentEntry> &entries,
                     const fs::path &folder, std::vector<DocumentResult> &results,
                     const std::function<void(const DocumentEntry &, const DocumentResult &)> &done,
-                    const ExtractOptions &options) {
+                    ExtractOptions options) {
+  std::uint64_t total = 0;
+  for (const DocumentEntry &entry : entries)
+    total += entry.StoredBytes;
+  std::optional<BatchProgress> batch;
+  if (options.progress) options.progress = &batch.emplace(*options.progress, total);
   std::set<std::string> taken;
   for (size_t i = 0; i < entries.size() && i < results.size(); ++i) {
     const DocumentEntry &entry = entries[i];
@@ -155,6 +180,7 @@ void WriteDocuments(const fs::path &procedureFile, const std::vector<DocumentEnt
         result.Message = e.what();
       }
     }
+    if (batch) batch->Finished(entry.StoredBytes);
     if (done) done(entry, result);
   }
 }

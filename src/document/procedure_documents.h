@@ -79,13 +79,14 @@ std::vector<DocumentResult> CheckDocumentPasswords(const std::vector<DocumentEnt
 /// the folder or by an earlier document of the same call, gets "(1)", "(2)", ... before
 /// its extension, so nothing in the folder is overwritten. A document that fails is
 /// marked in its result and the rest are still saved. `done`, when given, hears each
-/// result (skipped ones too) as it comes. `options` go to every extraction; when the
-/// progress monitor asks to stop, the document at hand and all after it are Stopped.
+/// result (skipped ones too) as it comes. `options` go to every extraction; the progress
+/// monitor hears one progress over all the entries' stored bytes, and when it asks to
+/// stop, the document at hand and all after it are Stopped.
 void WriteDocuments(
     const std::filesystem::path &procedureFile, const std::vector<DocumentEntry> &entries,
     const std::filesystem::path &folder, std::vector<DocumentResult> &results,
     const std::function<void(const DocumentEntry &, const DocumentResult &)> &done = {},
-    const ExtractOptions &options = {});
+    ExtractOptions options = {});
 
 /// Why a document was not saved, in the system's words (Windows-1250); "" when it was.
 std::string OutcomeText(const DocumentResult &result);
