@@ -85,6 +85,14 @@ Description &Description::Named(std::string name, bool flag) {
   return *this;
 }
 
+Item &Description::Add(int depth, std::string kind, std::string text) {
+  Item &it = items.emplace_back();
+  it.depth = depth;
+  it.Kind(std::move(kind));
+  it.text = std::move(text);
+  return it;
+}
+
 std::string TreeText(const std::vector<Item> &items) {
   std::string out;
   for (const Item &it : items) {
@@ -296,11 +304,7 @@ Description SampleProcedure() {
     it.rec[3] = "  N";
     it.rec[5] = "NNNNNNNNNN";
     it.rec[10] = "1 ";
-    // Not placed yet: the diagram lays it out with the default width and a row height.
-    for (int n = 27; n <= 29; ++n)
-      it.rec[static_cast<size_t>(n)] = "-1";
-    it.rec[30] = "27";
-    it.rec[31] = "SB";
+    it.Unplaced();
     it.rec[32] = "-1";
     it.rec[33] = "-1";
     it.rec[39] = "S-" + std::to_string(1000 + d.items.size());
@@ -461,11 +465,7 @@ Description BigProcedure(int count, bool flat, uint32_t seed,
     it.rec[20] = "2024-03-01";
     if (rng.Below(2) == 0) it.rec[21] = "2024-04-15";
     if (rng.Below(4) == 0) it.rec[24] = "DO-" + std::to_string(i);
-    // Not placed yet: the diagram lays it out with the default width and a row height.
-    for (int n = 27; n <= 29; ++n)
-      it.rec[static_cast<size_t>(n)] = "-1";
-    it.rec[30] = "27";
-    it.rec[31] = "SB";
+    it.Unplaced();
     it.rec[34] = people[rng.Below(4)];
     it.rec[36] = std::to_string(rng.Below(10));
     it.rec[37] = std::to_string(rng.Below(1000)) + ".00";
@@ -533,10 +533,7 @@ Item DiagramItem(int depth, std::string text) {
   it.rec[1] = "P";
   it.rec[3] = "  N";
   it.rec[10] = "1 ";
-  for (int n = 27; n <= 29; ++n)
-    it.rec[static_cast<size_t>(n)] = "-1";
-  it.rec[30] = "27";
-  it.rec[31] = "SB";
+  it.Unplaced();
   return it;
 }
 

@@ -33,6 +33,14 @@ struct Item {
     rec[static_cast<size_t>(n)] = std::move(value);
     return *this;
   }
+  /// Not placed on the diagram yet: the diagram lays it out with the default width and
+  /// a row height (elements 27 to 31).
+  Item &Unplaced() {
+    rec[27] = rec[28] = rec[29] = "-1";
+    rec[30] = "27";
+    rec[31] = "SB";
+    return *this;
+  }
   bool HasEntry() const { return comment || document || documentZlib; }
 };
 
@@ -69,6 +77,8 @@ struct Description {
 
   /// Header of NAZWAPROCEDURY (and dokWTokuBezTerminu "T" when flag is set).
   Description &Named(std::string name, bool flag = false);
+  /// A new last item: its depth, kind and display text.
+  Item &Add(int depth, std::string kind, std::string text);
 };
 
 /// The tree text of the items (CR LF after every line).

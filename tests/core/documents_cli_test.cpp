@@ -36,14 +36,8 @@ protected:
     fs::create_directories(dir_);
     fixture::Description d;
     d.Named("Dokumenty");
-    auto add = [&d](int depth, const std::string &kind,
-                    const std::string &text) -> fixture::Item & {
-      fixture::Item it;
-      it.depth = depth;
-      it.Kind(kind);
-      it.text = text;
-      d.items.push_back(it);
-      return d.items.back();
+    auto add = [&d](int depth, const char *kind, const std::string &text) -> fixture::Item & {
+      return d.Add(depth, kind, text);
     };
     add(0, "Grupa", "Umowy");
     add(1, "Sprawa", "Umowa").Set(24, "D-1").Set(40, ".txt").document = W("Umowa główna\r\n");

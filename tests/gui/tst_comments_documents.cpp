@@ -91,16 +91,7 @@ void CommentsDocumentsTest::initTestCase() {
   d.version = 8;
   d.Named(Cp("Komentarze i dokumenty"));
   auto item = [&](const char *text) -> fx::Item & {
-    fx::Item it;
-    it.Kind("Sprawa");
-    it.text = Cp(text);
-    it.rec[3] = "  N";
-    // Not placed on the diagram yet: laid out automatically, one row each.
-    it.rec[27] = it.rec[28] = it.rec[29] = "-1";
-    it.rec[30] = "27";
-    it.rec[31] = "SB";
-    d.items.push_back(std::move(it));
-    return d.items.back();
+    return d.Add(0, "Sprawa", Cp(text)).Set(3, "  N").Unplaced();
   };
   item("Bez wpisu");
   item("Pusty").comment = "";

@@ -57,17 +57,10 @@ private:
 fx::Description Small(const std::string &name, int items = 3) {
   fx::Description d;
   d.Named(Cp(name.c_str()));
-  for (int i = 0; i < items; ++i) {
-    fx::Item it;
-    it.depth = i == 0 ? 0 : 1;
-    it.Kind(i == 0 ? "Grupa" : "Sprawa");
-    it.text = Cp(("Pozycja " + std::to_string(i)).c_str());
-    // Laid out by the diagram: the page may be showing when the file is opened.
-    it.rec[27] = it.rec[28] = it.rec[29] = "-1";
-    it.rec[30] = "27";
-    it.rec[31] = "SB";
-    d.items.push_back(it);
-  }
+  // Laid out by the diagram: the page may be showing when the file is opened.
+  for (int i = 0; i < items; ++i)
+    d.Add(i == 0 ? 0 : 1, i == 0 ? "Grupa" : "Sprawa", Cp(("Pozycja " + std::to_string(i)).c_str()))
+        .Unplaced();
   return d;
 }
 

@@ -83,12 +83,7 @@ void ProcedureOutputsTest::initTestCase() {
   fx::Description d;
   d.Named(Cp("Dokumenty"));
   auto item = [&](int depth, const char *kind, const char *text) -> fx::Item & {
-    fx::Item it;
-    it.depth = depth;
-    it.Kind(kind);
-    it.text = Cp(text);
-    d.items.push_back(std::move(it));
-    return d.items.back();
+    return d.Add(depth, kind, Cp(text));
   };
   const std::string tajne = QByteArray("tajne").toBase64().toStdString();
   item(0, "Grupa", "Umowy");

@@ -105,13 +105,8 @@ void TempFolderTest::initTestCase() {
   d.version = 8;
   d.Named("Dokumenty");
   auto item = [&](const char *text, std::string document) {
-    fx::Item it;
-    it.Kind("Sprawa");
-    it.text = Utf8ToCp1250(text);
-    it.rec[3] = "  N";
-    it.rec[40] = ".txt";
-    it.document = std::move(document);
-    d.items.push_back(std::move(it));
+    d.Add(0, "Sprawa", Utf8ToCp1250(text)).Set(3, "  N").Set(40, ".txt").document =
+        std::move(document);
   };
   item("Umowa", "Treść umowy");
   item("Aneks", "Aneks do umowy");
