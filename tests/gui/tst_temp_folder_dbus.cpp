@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/qt_platform.h"
 #include "tree/tree_view.h"
+#include "viewer_process_support.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -27,22 +28,8 @@ namespace fx = velloran::fixture;
 
 namespace {
 
-const QString kViewer = QStringLiteral(VELLORAN_BINARY_DIR "/src/app/velloran");
-
-// A user's HOME: the viewer finds "Documents" there as the desktop's documents folder.
-struct Home {
-  QTemporaryDir dir;
-  QString path() const { return dir.path(); }
-  QString documents() const { return dir.filePath(QStringLiteral("Documents")); }
-  QString temp() const { return documents() + QStringLiteral("/VelloranTemp"); }
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path() + QStringLiteral("/.local/share"));
-    return env;
-  }
-};
+using testing_support::Home;
+using testing_support::kViewer;
 
 // Folders of viewers inside a temp folder (the hidden ones are being made).
 QStringList ViewerFolders(const QString &temp) {
@@ -61,16 +48,7 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
 
 // Window message 13 with lparam 0 (close as the user would) on the given session bus.
 void SendClose(const QString &busAddress = QString()) {
-  QStringList args;
-  if (busAddress.isEmpty())
-    args << QStringLiteral("--session");
-  else
-    args << QStringLiteral("--bus=") + busAddress;
-  args << QStringLiteral("--type=signal") << QString::fromLatin1(kWindowMessagesPath)
-       << QString::fromLatin1(kWindowMessagesInterface) + QStringLiteral(".Post")
-       << QStringLiteral("string:") + WindowMessageName(kCloseMessage) << QStringLiteral("int64:0")
-       << QStringLiteral("int64:0");
-  QCOMPARE(QProcess::execute(QStringLiteral("dbus-send"), args), 0);
+  testing_support::SendWindowMessage(WindowMessageName(kCloseMessage), 0, 0, busAddress);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/window_messages.h"
 #include "iep_writer.h"
+#include "viewer_process_support.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -15,20 +16,7 @@
 
 using namespace velloran;
 
-namespace {
-
-void Send(const QString &name, qint64 wparam, qint64 lparam) {
-  const int rc =
-      QProcess::execute(QStringLiteral("dbus-send"),
-                        {QStringLiteral("--session"), QStringLiteral("--type=signal"),
-                         QString::fromLatin1(kWindowMessagesPath),
-                         QString::fromLatin1(kWindowMessagesInterface) + QStringLiteral(".Post"),
-                         QStringLiteral("string:") + name, QStringLiteral("int64:%1").arg(wparam),
-                         QStringLiteral("int64:%1").arg(lparam)});
-  QCOMPARE(rc, 0);
-}
-
-} // namespace
+using testing_support::SendWindowMessage;
 
 class WindowMessagesTest : public QObject {
   Q_OBJECT
@@ -122,7 +110,7 @@ void WindowMessagesTest::messages() {
     QTRY_VERIFY(window.isMinimized());
   }
 
-  Send(name, 7, lparam);
+  SendWindowMessage(name, 7, lparam);
   if (expected == QLatin1String("minimized")) {
     QTRY_VERIFY(window.isMinimized());
   } else if (expected == QLatin1String("restored")) {
@@ -138,7 +126,7 @@ void WindowMessagesTest::messages() {
     QVERIFY(window.isVisible());
   } else {
     // A minimize message sent afterwards arrives after the ignored one.
-    Send(WindowMessageName(kMinimizeMessage), 0, 1);
+    SendWindowMessage(WindowMessageName(kMinimizeMessage), 0, 1);
     QTRY_VERIFY(window.isMinimized());
     QCOMPARE(terminated, 0);
     QVERIFY(window.isVisible());
@@ -161,36 +149,33 @@ void WindowMessagesTest::closeDuringStartupDialog() {
   QFETCH(QString, dialog);
   QFETCH(qint64, lparam);
   namespace fx = velloran::fixture;
-  QTemporaryDir home;
+  testing_support::Home home;
   fx::Description d = fx::SampleProcedure();
   if (dialog == QLatin1String("password"))
     d.password = "Tajne";
   else
     d.rawTreeText = "A\r\n\t\tB\r\n";
-  const QString file = home.filePath(QStringLiteral("start.iep"));
+  const QString file = home.dir.filePath(QStringLiteral("start.iep"));
   fx::WriteIepFile(d, file.toStdString());
 
   QProcess viewer;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = home.Environment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   env.remove(QStringLiteral("VELLORAN_STARTUP_REPORT"));
   viewer.setProcessEnvironment(env);
   viewer.setProcessChannelMode(QProcess::ForwardedChannels);
-  viewer.start(QStringLiteral(VELLORAN_BINARY_DIR "/src/app/velloran"), {file});
+  viewer.start(testing_support::kViewer, {file});
   QVERIFY(viewer.waitForStarted());
   // Without a message the viewer stays in its dialog.
   QVERIFY(!viewer.waitForFinished(1500));
-  const QString temp = home.filePath(QStringLiteral("Documents/VelloranTemp"));
+  const QString temp = home.temp();
 
   // The viewer's bus connection may still be on its way: the message is repeated until
   // it ends (it has no other way to end, nobody answers its dialog).
   QElapsedTimer clock;
   clock.start();
   while (viewer.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
-    Send(WindowMessageName(kCloseMessage), 0, lparam);
+    SendWindowMessage(WindowMessageName(kCloseMessage), 0, lparam);
     viewer.waitForFinished(300);
   }
   if (viewer.state() != QProcess::NotRunning) {
